@@ -1,0 +1,8 @@
+#include "game/flow.h"
+#include "screen/menuscreen.h"
+
+void PlayGame() {
+  DrawTitleTiles();
+  DrawTitleScreen();
+  DrawMainMenu();
+}

@@ -1,0 +1,35 @@
+// Tile drawing.
+#include "game/tiles.h"
+#include "io/sound.h"
+#include "screen/graph/graph.h"
+#include "screen/layout.h"
+
+const int16_t ColourTable[7] = {0, 4, 5, 6, 9, 3, 8};
+TileState Tiles;
+
+Tile MakeTile(int top, int right, int bottom, int left) {
+  Tile t{};
+  t.colour[SideTop] = static_cast<int16_t>(top);
+  t.colour[SideRight] = static_cast<int16_t>(right);
+  t.colour[SideBottom] = static_cast<int16_t>(bottom);
+  t.colour[SideLeft] = static_cast<int16_t>(left);
+  return t;
+}
+
+void DrawTile(int column, int row, Tile tile, bool withSound) {
+  const int x0 = Layout.BoardLeft + 1 + (Layout.CellWidth + 1) * (column - 1);
+  const int x1 = x0 + Layout.CellWidth + 1;
+  const int y0 = Layout.BoardTop + 1 + (Layout.CellHeight + 1) * (row - 1);
+  const int y1 = y0 + Layout.CellHeight + 1;
+  const int xc = x0 + 1 + (Layout.CellWidth - 1) / 2;
+  const int yc = y0 + 1 + (Layout.CellHeight - 1) / 2;
+  const PointType corners[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+  SetColor(12);
+  // Top, right, bottom, left: each triangle runs from the centre along one side.
+  for (int side = SideTop; side <= SideLeft; side++) {
+    const PointType triangle[4] = {{xc, yc}, corners[side - 1], corners[side], {xc, yc}};
+    SetFillStyle(1, tile.colour[side]);
+    FillPoly(4, triangle);
+  }
+  if (withSound) PlacementSound();
+}

@@ -1,0 +1,31 @@
+// korvale-replay SCRIPT: runs the whole program on a script ("-" for
+// standard input) in the current directory.
+#include "host/replay/replay.h"
+#include "shell/shell.h"
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: korvale-replay SCRIPT   (SCRIPT may be - for standard input)\n", stderr);
+    return 2;
+  }
+  std::string name = argv[1];
+  std::stringstream text;
+  if (name == "-") {
+    text << std::cin.rdbuf();
+  } else {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "korvale-replay: cannot read %s\n", name.c_str());
+      return 2;
+    }
+    text << file.rdbuf();
+  }
+  std::vector<ReplayLine> lines;
+  if (!ParseReplayScript(text.str(), lines)) return 2;
+  StartReplay(std::move(lines));
+  KorvaleMain();
+}

@@ -1,0 +1,97 @@
+// File access with POSIX calls, so that errors map onto the DOS codes and the
+// replacement can be flushed and renamed.
+#include "io/files.h"
+#include "io/platform.h"
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int CodeOfErrno(int error, int otherwise) {
+  switch (error) {
+    case ENOENT: return IoFileNotFound;
+    case ENOTDIR: return IoPathNotFound;
+    case EACCES: case EPERM: case EISDIR: return IoAccessDenied;
+    case EROFS: return IoWriteProtected;
+    default: return otherwise;
+  }
+}
+
+const char* WhatOf(int code) {
+  switch (code) {
+    case IoFileNotFound: return "file not found";
+    case IoPathNotFound: return "path not found";
+    case IoAccessDenied: return "access denied";
+    case IoReadError: return "disk read error";
+    case IoWriteError: return "disk write error";
+    case IoFileNotOpen: return "file not open";
+    case IoWriteProtected: return "disk is write-protected";
+    default: return "I/O error";
+  }
+}
+
+// Reads the rest of an open descriptor; false on a read error.
+bool ReadAll(int fd, std::vector<uint8_t>& bytes) {
+  uint8_t chunk[4096];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  int fd = open(name.c_str(), (readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return CodeOfErrno(errno, IoFileNotFound);
+  bool ok = ReadAll(fd, bytes);
+  close(fd);
+  if (!ok) RuntimeError(IoReadError, name);
+  return IoOk;
+}
+
+void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail) {
+  std::vector<uint8_t> content = bytes;
+  if (keepTail) {
+    std::vector<uint8_t> old;
+    if (ReadWholeFile(name, false, old) == IoOk && old.size() > bytes.size())
+      content.insert(content.end(), old.begin() + static_cast<long>(bytes.size()), old.end());
+  }
+  // A file that exists but may not be written is not replaced behind its back.
+  if (access(name.c_str(), F_OK) == 0 && access(name.c_str(), W_OK) != 0)
+    RuntimeError(CodeOfErrno(errno, IoAccessDenied), name);
+  std::string temporary = name + ".new";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) RuntimeError(CodeOfErrno(errno, IoWriteError), name);
+  bool ok = WriteAll(fd, content.data(), content.size()) && fsync(fd) == 0;
+  int error = errno;
+  ok = close(fd) == 0 && ok;
+  if (!ok || rename(temporary.c_str(), name.c_str()) != 0) {
+    if (ok) error = errno;
+    unlink(temporary.c_str());
+    RuntimeError(CodeOfErrno(error, IoWriteError), name);
+  }
+}
+
+void RuntimeError(int code, const std::string& name) {
+  std::fprintf(stderr, "Runtime error %d: %s (%s)\n", code, WhatOf(code), name.c_str());
+  std::fflush(stderr);
+  TerminateProgram(code);
+}

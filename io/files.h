@@ -1,0 +1,32 @@
+// Data files in the current directory, read whole and replaced atomically.
+#pragma once
+#include <string>
+#include <vector>
+
+// The DOS error codes that the runtime error report and the exit code use.
+enum IoCode {
+  IoOk = 0,
+  IoFileNotFound = 2,
+  IoPathNotFound = 3,
+  IoAccessDenied = 5,
+  IoReadError = 100,
+  IoWriteError = 101,
+  IoFileNotOpen = 103,
+  IoWriteProtected = 150,
+};
+
+// Opens the file (for reading and writing when readWrite, as data files are
+// opened; for reading only otherwise) and reads all of it into bytes.
+// Returns the I/O status of the opening: 0, or the code of why it failed.
+// A failure while reading an opened file is fatal.
+int ReadWholeFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes);
+
+// Replaces the file with bytes: a temporary file in the same directory is
+// written, flushed and renamed over it, so no crash leaves a half-written
+// file. With keepTail, the old file's bytes beyond bytes.size() are kept.
+// Any failure is fatal.
+void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail);
+
+// "Runtime error N: <what> (<file name>)" on standard error, then the
+// program ends with exit code N.
+[[noreturn]] void RuntimeError(int code, const std::string& name);

@@ -1,0 +1,30 @@
+// Console, speaker, clock and mouse-driver services, over the host.
+#pragma once
+#include <cstdint>
+#include <string>
+
+uint8_t ConsoleReadKey();   // waits for a key; 0 then the scan code for keys without a character
+bool ConsoleKeyPressed();   // a code waits; consumes none, never waits
+void ClearTextScreen();
+void WriteConsole(const std::string& line);  // one line of text-mode output
+
+void SpeakerTone(unsigned frequency);
+void SpeakerOff();
+void DelayMs(unsigned ms);
+
+struct ClockTime { uint16_t hour, minute, second, hundredths; };
+struct ClockDate { uint16_t year, month, day, dayOfWeek; };
+ClockTime GetClockTime();
+ClockDate GetClockDate();
+void SeedRandomFromClock();
+double RandomFraction();
+
+[[noreturn]] void TerminateProgram(int code);
+
+// The mouse driver's interrupt 33h: AX selects the function.
+struct MouseRegisters { uint16_t ax, bx, cx, dx; const uint16_t* es_dx; };
+void CallMouseDriver(uint8_t interrupt, MouseRegisters& regs);
+
+// Blocks until input arrives; the frame is shown first. A quit request (the
+// window closed, SIGINT, SIGTERM) runs the shutdown from here.
+void WaitForInput();

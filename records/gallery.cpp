@@ -1,0 +1,3 @@
+#include "records/gallery.h"
+
+void ShowGallery() {}

@@ -1,0 +1,4 @@
+// The gallery of the current records list, and the name entry.
+#pragma once
+
+void ShowGallery();

@@ -1,0 +1,77 @@
+// KORVALE.CFG: loaded before graphics start, written only by the options
+// screen's save and by the language switch.
+#include "settings/settings.h"
+#include "io/files.h"
+
+SettingsState Settings;
+const char* const SettingsFileName = "KORVALE.CFG";
+
+namespace {
+
+constexpr size_t RecordSize = 9;
+
+int16_t Word(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
+
+void PutWord(std::vector<uint8_t>& b, int16_t v) {
+  b.push_back(static_cast<uint8_t>(v & 0xFF));
+  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+int16_t InRange(int16_t value, int16_t low, int16_t high, int16_t fallback) {
+  return value >= low && value <= high ? value : fallback;
+}
+
+std::vector<uint8_t> ReadRecord() {
+  std::vector<uint8_t> bytes;
+  int status = ReadWholeFile(SettingsFileName, true, bytes);
+  if (status != 0) RuntimeError(status, SettingsFileName);
+  if (bytes.size() < RecordSize) RuntimeError(IoReadError, SettingsFileName);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSettings(const SettingsState& s) {
+  std::vector<uint8_t> b;
+  PutWord(b, s.BoardSize);
+  PutWord(b, s.ColourCount);
+  PutWord(b, s.PaletteNumber);
+  PutWord(b, s.Language);
+  b.push_back(s.SoundOn);
+  return b;
+}
+
+SettingsState DecodeSettings(const std::vector<uint8_t>& b) {
+  const SettingsState defaults;
+  SettingsState s;
+  s.BoardSize = InRange(Word(b, 0), 1, 3, defaults.BoardSize);
+  s.ColourCount = InRange(Word(b, 2), 4, 6, defaults.ColourCount);
+  s.PaletteNumber = InRange(Word(b, 4), 1, 8, defaults.PaletteNumber);
+  s.Language = Word(b, 6);
+  s.SoundOn = b[8];
+  return s;
+}
+
+void LoadSettings() {
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(SettingsFileName, true, bytes) != 0) {
+    Settings = SettingsState();
+    ReplaceFile(SettingsFileName, EncodeSettings(Settings), false);
+    return;
+  }
+  if (bytes.size() < RecordSize) RuntimeError(IoReadError, SettingsFileName);
+  Settings = DecodeSettings(bytes);
+}
+
+void SaveSettings() { ReplaceFile(SettingsFileName, EncodeSettings(Settings), false); }
+
+void StoreSwitchedLanguage() {
+  const SettingsState inMemory = Settings;
+  std::vector<uint8_t> bytes = ReadRecord();
+  bytes.resize(RecordSize);
+  int16_t language = inMemory.Language == 0 ? 1 : 0;
+  bytes[6] = static_cast<uint8_t>(language);
+  bytes[7] = 0;
+  ReplaceFile(SettingsFileName, bytes, false);
+  Settings.Language = language;
+}

@@ -1,0 +1,105 @@
+// Start-up in its fixed order, the main menu loop in its two forms, shutdown.
+#include "shell/shell.h"
+#include "game/flow.h"
+#include "io/input.h"
+#include "io/platform.h"
+#include "records/gallery.h"
+#include "records/records.h"
+#include "screen/layout.h"
+#include "screen/menuscreen.h"
+#include "screen/palette.h"
+#include "settings/help.h"
+#include "settings/options.h"
+#include "settings/settings.h"
+#include "shell/messages.h"
+
+namespace {
+
+// After the gallery: one click or key, then the title screen's strips again.
+void GalleryReturn() {
+  WaitClickOrKey();
+  Input.LastKey = 1;
+  DrawSubtitleStrip(Text(MsgSubtitle));
+  DrawMainMenu();
+}
+
+void MouseOff() {
+  Input.MousePresent = false;
+  while (ConsoleKeyPressed()) ReadKeyCode();
+  DrawMainMenu();
+}
+
+// The button strictly containing the last press, 0..6, or -1.
+int PressedButton() {
+  if (!(X(340) < Input.MouseX && Input.MouseX < X(460))) return -1;
+  for (int i = 0; i < 7; i++)
+    if (Y(MainMenuButtons[i].top) < Input.MouseY && Input.MouseY < Y(MainMenuButtons[i].bottom)) return i;
+  return -1;
+}
+
+void MouseMenuCommand() {
+  Input.LastKey = '1';
+  WaitMousePress();
+  switch (PressedButton()) {
+    case 0: HelpViewer(); break;
+    case 1: OptionsScreen(); break;
+    case 2: ShowGallery(); GalleryReturn(); break;
+    case 3: PlayGame(); break;
+    case 4: SwitchLanguage(); break;
+    case 5: MouseOff(); break;
+    case 6: Input.LastKey = '9'; break;
+    default: break;
+  }
+}
+
+void KeyboardMenuCommand() {
+  Input.LastKey = ReadKeyCode();
+  switch (Input.LastKey) {
+    case '1': HelpViewer(); break;
+    case '2': OptionsScreen(); break;
+    case '3': ShowGallery(); GalleryReturn(); break;
+    case '4': PlayGame(); break;
+    case '5': SwitchLanguage(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void RunSetup() {
+  Input.MouseInterrupt = 0x33;
+  Input.MousePresent = DetectMouse();
+  ComputeBoardGeometry();
+  Settings.ColourLevel = static_cast<int16_t>(Settings.ColourCount - 3);
+  Help.HelpLoaded = false;
+  SeedRandomFromClock();
+}
+
+void MainMenu() {
+  do {
+    if (Input.MousePresent)
+      MouseMenuCommand();
+    else
+      KeyboardMenuCommand();
+  } while (Input.LastKey != '9');
+}
+
+void ShutdownProgram() {
+  if (Records.Loaded) SaveRecords();
+  CloseGraph();
+  ClearTextScreen();
+  TerminateProgram(0);
+}
+
+void KorvaleMain() {
+  LoadSettings();
+  StartGraphics();
+  RunSetup();
+  DrawTitleTiles();
+  DrawTitleScreen();
+  DrawMainMenu();
+  LoadRecords();
+  ClearMatchBest();
+  MainMenu();
+  ShutdownProgram();
+}

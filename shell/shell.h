@@ -1,0 +1,10 @@
+// The program's spine: start-up, the main menu, shutdown.
+#pragma once
+
+// The whole run: start-up, the main menu until quit, shutdown. Never returns.
+[[noreturn]] void KorvaleMain();
+void RunSetup();
+void MainMenu();
+// Saves the records (once they are loaded), closes graphics, clears the text
+// screen and ends with exit code 0. Also run when the window is closed.
+[[noreturn]] void ShutdownProgram();

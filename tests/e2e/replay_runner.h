@@ -1,0 +1,37 @@
+// Runs korvale-replay on a script in a fresh folder and reads back what it
+// left: the trace, the exit status, the shots and the files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ReplayRun {
+  int status = -1;     // the exit status of korvale-replay
+  std::string trace;   // standard output: tone, delay, silence, console, exit lines
+  std::string errors;  // standard error
+  // The trace's lines that start with prefix, in order.
+  std::vector<std::string> Lines(const std::string& prefix = "") const;
+};
+
+// A new empty folder for one test (under the test's temporary directory).
+// With helpFiles, the built KORVALE.CPT and KORVALEI.CPT are copied into it.
+std::string FreshDir(const std::string& name, bool helpFiles = false);
+
+// Runs the script (the text of a replay script) with dir as current folder.
+ReplayRun RunReplay(const std::string& dir, const std::string& script);
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // palette registers
+  uint32_t colours[16] = {};    // 0xRRGGBB of each register
+  int At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+  // True when every pixel of the rectangle (edges included) holds register.
+  bool Filled(int x1, int y1, int x2, int y2, int reg) const;
+  // How many pixels of the rectangle hold register.
+  int Count(int x1, int y1, int x2, int y2, int reg) const;
+};
+Shot ReadShot(const std::string& path);
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool FileExists(const std::string& path);
