@@ -1,3 +1,5 @@
 #include "records/gallery.h"
 
 void ShowGallery() {}
+void EnterName() {}
+void ResetNameField() {}

@@ -2,3 +2,5 @@
 #pragma once
 
 void ShowGallery();
+void EnterName();
+void ResetNameField();

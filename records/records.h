@@ -30,6 +30,8 @@ void LoadRecords();
 void ClearRecords();
 void SaveRecords();
 void ClearMatchBest();
+// Ranks Score into the current list; true when an entry was made at NewEntryPlace.
+bool CheckRecord();
 
 // The list of the board size and colour level in force, place 1..12.
 RecordEntry& CurrentListEntry(int place);

@@ -1,0 +1,3 @@
+#include "records/records.h"
+
+bool CheckRecord() { return false; }
