@@ -69,7 +69,7 @@ bool NextCodePoint(const std::string& text, size_t& pos, char32_t& cp) {
   uint8_t lead = byte(pos);
   int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
             : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
-  if (extra < 0 || pos + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+  if (extra < 0 || pos + extra >= text.size()) {
     pos++;
     return false;
   }
@@ -109,49 +109,47 @@ const char* ReaderEffect(int stored) {
   }
 }
 
-struct Encoder {
-  std::string input;  // file name, for the messages
-  int errors = 0;
+std::string InputName;  // for the messages
+int ErrorCount = 0;
 
-  void Report(int line, const std::string& message) {
-    std::cerr << "helpenc: " << input << ':' << line << ": " << message << '\n';
-    errors++;
-  }
+void Report(int line, const std::string& message) {
+  std::cerr << "helpenc: " << InputName << ':' << line << ": " << message << '\n';
+  ErrorCount++;
+}
 
-  // Appends one encoded line, without its line end, to out.
-  void EncodeLine(int line, const std::string& text, std::string& out) {
-    int column = 0;
-    for (size_t pos = 0; pos < text.size();) {
-      size_t start = pos;
-      char32_t cp = 0;
-      if (!NextCodePoint(text, pos, cp)) {
-        Report(line, "invalid UTF-8 at byte " + std::to_string(start + 1));
-        continue;
-      }
-      column++;
-      std::string where = "column " + std::to_string(column) + ": ";
-      std::string shown = "'" + text.substr(start, pos - start) + "'";
-      int code = Cp437Code(cp);
-      if (cp == '\r') {
-        Report(line, where + "carriage return; use LF line endings");
-      } else if (cp == '\t') {
-        Report(line, where + "tab; use spaces");
-      } else if (cp < 0x20 || cp == 0x7F) {
-        Report(line, where + "control character " + CodePointName(cp));
-      } else if (code < 0) {
-        Report(line, where + shown + " (" + CodePointName(cp) + ") is not in code page 437");
-      } else if (const char* effect = ReaderEffect((code + column) % 256)) {
-        Report(line, where + shown + " would be stored as " + effect +
-                         " for the reader; change the text here");
-      } else {
-        out += static_cast<char>((code + column) % 256);
-      }
+// Appends one encoded line, without its line end, to out.
+void EncodeLine(int line, const std::string& text, std::string& out) {
+  int column = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t start = pos;
+    char32_t cp = 0;
+    if (!NextCodePoint(text, pos, cp)) {
+      Report(line, "invalid UTF-8 at byte " + std::to_string(start + 1));
+      continue;
     }
-    if (column > MaxColumns)
-      Report(line, std::to_string(column) + " characters, at most " + std::to_string(MaxColumns) +
-                       " fit on a line");
+    column++;
+    std::string where = "column " + std::to_string(column) + ": ";
+    std::string shown = "'" + text.substr(start, pos - start) + "'";
+    int code = Cp437Code(cp);
+    if (cp == '\r') {
+      Report(line, where + "carriage return; use LF line endings");
+    } else if (cp == '\t') {
+      Report(line, where + "tab; use spaces");
+    } else if (cp < 0x20 || cp == 0x7F) {
+      Report(line, where + "control character " + CodePointName(cp));
+    } else if (code < 0) {
+      Report(line, where + shown + " (" + CodePointName(cp) + ") is not in code page 437");
+    } else if (const char* effect = ReaderEffect((code + column) % 256)) {
+      Report(line, where + shown + " would be stored as " + effect +
+                       " for the reader; change the text here");
+    } else {
+      out += static_cast<char>((code + column) % 256);
+    }
   }
-};
+  if (column > MaxColumns)
+    Report(line, std::to_string(column) + " characters, at most " + std::to_string(MaxColumns) +
+                     " fit on a line");
+}
 
 }  // namespace
 
@@ -160,7 +158,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: helpenc INPUT.txt OUTPUT.CPT\n";
     return 1;
   }
-  Encoder encoder{argv[1]};
+  InputName = argv[1];
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
     std::cerr << "helpenc: " << argv[1] << ": cannot open\n";
@@ -179,15 +177,15 @@ int main(int argc, char** argv) {
     if (end == std::string::npos) end = text.size();
     line++;
     if (line > MaxLines) {
-      encoder.Report(line, "more than " + std::to_string(MaxLines) + " lines");
+      Report(line, "more than " + std::to_string(MaxLines) + " lines");
       break;
     }
-    encoder.EncodeLine(line, text.substr(start, end - start), out);
+    EncodeLine(line, text.substr(start, end - start), out);
     out += "\r\n";
     start = end + 1;
   }
   for (; line < MaxLines; line++) out += "\r\n";
-  if (encoder.errors > 0) return 1;
+  if (ErrorCount > 0) return 1;
 
   std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
   file.write(out.data(), static_cast<std::streamsize>(out.size()));

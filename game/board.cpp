@@ -1,0 +1,3 @@
+#include "game/board.h"
+
+BoardState Board;

@@ -1,0 +1,3 @@
+#include "game/scoring.h"
+
+ScoringState Scoring;
