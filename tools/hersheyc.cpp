@@ -125,9 +125,13 @@ std::string Describe(int code) {
 }
 
 std::string Emit(const std::vector<Glyph>& glyphs, const char* input) {
-  // Capitals give the top of the box, the lowercase descenders its bottom.
-  const int top = YSpan(glyphs, 'A', 'Z').top;
-  const int bottom = YSpan(glyphs, 'a', 'z').bottom;
+  // The box runs from a third of the capitals' height above their tops down
+  // to the baseline that E stands on, the room above the capitals that
+  // stroked fonts keep: text centred on a point has the top third of its
+  // capitals above it. Descenders reach below the box.
+  const int capitals = YSpan(glyphs, 'A', 'Z').top;
+  const int bottom = YSpan(glyphs, 'E', 'E').bottom;
+  const int top = capitals - (bottom - capitals) / 3;
 
   const std::string path = input;
   std::ostringstream out;

@@ -114,6 +114,7 @@ bool IsSetUp(const std::string& verb) {
 }  // namespace
 
 void StartReplay(std::vector<ReplayLine> lines) {
+  M = Machine();
   M.lines = std::move(lines);
   while (M.next < M.lines.size() && IsSetUp(M.lines[M.next].verb)) Execute(M.lines[M.next++]);
 }

@@ -1,8 +1,7 @@
 // The stroked title font: measuring and drawing text with the generated
 // glyph tables. Characters outside 0x20..0x7E have no glyph and are skipped:
-// they draw nothing and take no room. The box runs from the top of the
-// capitals to the bottom of the descenders; brackets and the like reach a
-// little above it.
+// they draw nothing and take no room. The box runs from a third of the
+// capitals' height above them down to the baseline; descenders reach below.
 #include "screen/graph/stroke.h"
 
 #include <cmath>

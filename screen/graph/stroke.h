@@ -1,6 +1,7 @@
 // The stroked title font, generated at build time from Hershey glyph data.
-// Scales are in pixels per font unit (the font at scale 1 is 28 pixels
-// from the top of its capitals to the bottom of its descenders).
+// Scales are in pixels per font unit. The character box (28 pixels high at
+// scale 1) runs from a third of the capitals' height above them down to the
+// baseline; descenders reach below it.
 #pragma once
 #include <string>
 

@@ -19,6 +19,6 @@ struct StrokeGlyph {
 // x, y pairs; a pair whose x is kStrokePenUp is a pen-up.
 extern const int8_t StrokePoints[][2];
 extern const StrokeGlyph StrokeGlyphs[kStrokeLastChar - kStrokeFirstChar + 1];
-// Character box: y of the top of the capitals and of the bottom of the descenders.
+// Character box: from a third of the capitals' height above them to the baseline.
 extern const int kStrokeTop;
 extern const int kStrokeBottom;

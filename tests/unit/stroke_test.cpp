@@ -34,7 +34,7 @@ TEST(Stroke, TitleFitsTheTitleBar) {
   EXPECT_GT(width, 200);
   EXPECT_LE(StrokeTextHeight(kTitleSy), 40);
 
-  // The capitals are 20..26 pixels tall and sit above the middle of the box.
+  // The capitals are 20..26 pixels tall and fill the box's lower three quarters.
   const std::vector<Segment> segs = Draw(0, 0, "KORVALE", kTitleSx, kTitleSy);
   ASSERT_FALSE(segs.empty());
   int top = 1000, bottom = -1000;
@@ -44,7 +44,8 @@ TEST(Stroke, TitleFitsTheTitleBar) {
   }
   EXPECT_GE(bottom - top, 20);
   EXPECT_LE(bottom - top, 26);
-  EXPECT_LT(top + bottom, StrokeTextHeight(kTitleSy));
+  EXPECT_NEAR(top, StrokeTextHeight(kTitleSy) / 4, 1);
+  EXPECT_NEAR(bottom, StrokeTextHeight(kTitleSy), 1);
 }
 
 TEST(Stroke, WidthIsAdditive) {
@@ -60,9 +61,12 @@ TEST(Stroke, WidthIsAdditive) {
 }
 
 TEST(Stroke, SegmentsStayInsideTheBox) {
+  // Descenders (of J, Q, the lowercase, some digits, commas) reach below the box;
+  // everything stays within the width.
   const char* texts[] = {"KORVALE", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
                          "0123456789 .,:;!?"};
   for (const char* text : texts) {
+    const bool belowBox = std::string(text) != "KORVALE";
     for (double s : {1.0, kTitleSx, kTitleSy, 0.5}) {
       const int x = 17, y = 9;
       const int width = StrokeTextWidth(text, s), height = StrokeTextHeight(s);
@@ -75,7 +79,9 @@ TEST(Stroke, SegmentsStayInsideTheBox) {
         }
         for (int py : {seg.y1, seg.y2}) {
           EXPECT_GE(py, y) << text << " at " << s;
-          EXPECT_LE(py, y + height) << text << " at " << s;
+          if (!belowBox) {
+            EXPECT_LE(py, y + height) << text << " at " << s;
+          }
         }
       }
     }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for the given purposes:
+#   build  - compile the game (all hosts but the web)
+#   test   - run every test (desktop under Xvfb, the web page in Chromium)
+# Uses sudo when not run as root. Installs nothing that is already there.
+set -euo pipefail
+
+build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
+test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm
+      emscripten nodejs npm chromium)
+
+want=()
+for purpose in "$@"; do
+  case "$purpose" in
+    build) want+=("${build[@]}") ;;
+    test) want+=("${build[@]}" "${test[@]}") ;;
+    *) echo "install-deps: unknown purpose $purpose" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

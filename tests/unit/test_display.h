@@ -1,0 +1,14 @@
+// Starts graphics on the replay host for a unit test, on a VGA or EGA card.
+#pragma once
+#include "host/replay/replay.h"
+#include "screen/palette.h"
+#include "screen/layout.h"
+#include <string>
+
+inline void StartTestDisplay(const std::string& display, const std::string& moreScript = "") {
+  std::vector<ReplayLine> lines;
+  ParseReplayScript("display " + display + "\n" + moreScript, lines);
+  StartReplay(lines);
+  StartGraphics();
+  ComputeBoardGeometry();
+}
