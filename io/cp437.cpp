@@ -24,7 +24,7 @@ constexpr char16_t High[128] = {
 char32_t CodePoint(uint8_t c) {
   if (c >= 0x80) return High[c - 0x80];
   if (c > 0 && c < 0x20) return Low[c];
-  return c;
+  return c == 0x7F ? 0x2302 : c;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -40,28 +40,53 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-char Encode(char32_t cp) {
-  if (cp < 0x80) return static_cast<char>(cp);
-  for (int i = 0; i < 128; i++)
-    if (High[i] == cp) return static_cast<char>(0x80 + i);
+}  // namespace
+
+int Cp437Code(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
+  if (cp == 0x2302) return 0x7F;
   for (int i = 1; i < 32; i++)
-    if (Low[i] == cp) return static_cast<char>(i);
-  return '?';
+    if (Low[i] == cp) return i;
+  for (int i = 0; i < 128; i++)
+    if (High[i] == cp) return 0x80 + i;
+  return -1;
 }
 
-}  // namespace
+bool NextCodePoint(const std::string& text, size_t& pos, char32_t& cp) {
+  auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(pos);
+  const int extra = lead < 0x80                   ? 0
+                    : lead >= 0xC2 && lead < 0xE0 ? 1
+                    : lead >= 0xE0 && lead < 0xF0 ? 2
+                    : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                  : -1;
+  if (extra < 0 || pos + extra >= text.size()) {
+    pos++;
+    return false;
+  }
+  cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int i = 1; i <= extra; i++) {
+    if ((byte(pos + i) & 0xC0) != 0x80) {
+      pos++;
+      return false;
+    }
+    cp = cp << 6 | (byte(pos + i) & 0x3F);
+  }
+  static constexpr char32_t Smallest[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < Smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
+    pos++;
+    return false;
+  }
+  pos += static_cast<size_t>(extra) + 1;
+  return true;
+}
 
 std::string Cp437FromUtf8(const std::string& utf8) {
   std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    auto c = static_cast<uint8_t>(utf8[i]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    size_t j = i + 1;
-    for (; j < utf8.size() && j <= i + extra && (static_cast<uint8_t>(utf8[j]) & 0xC0) == 0x80; j++)
-      cp = cp << 6 | (static_cast<uint8_t>(utf8[j]) & 0x3F);
-    out += (extra && j != i + 1 + extra) || (c >= 0x80 && c < 0xC0) ? '?' : Encode(cp);
-    i = j;
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t cp = 0;
+    const int code = NextCodePoint(utf8, pos, cp) ? Cp437Code(cp) : -1;
+    out += code < 0 ? '?' : static_cast<char>(code);
   }
   return out;
 }
