@@ -1,13 +1,29 @@
 // The help viewer: eight pages of nineteen lines from the language's help file.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+constexpr int HelpPages = 8;
+constexpr int HelpPageLines = 19;
+constexpr size_t HelpLineWidth = 47;  // characters used of a stored line
+
+using HelpPagesText = std::string[HelpPages][HelpPageLines];
 
 struct HelpState {
-  std::string HelpText[8][19];
-  bool HelpLoaded = false;
-  bool HelpAvailable = true;
+  HelpPagesText HelpText;
+  bool HelpLoaded = false;    // a load was tried for the current language
+  bool HelpAvailable = true;  // the last load found its file
   int HelpPage = 1;
 };
 extern HelpState Help;
 
 void HelpViewer();
+void LoadHelp();
+void ShowHelpPage();
+
+// Reads a help file's bytes as a text file: lines end at 0Dh (a 0Ah after it
+// is skipped; a lone 0Ah ends a line too), 1Ah ends the text, only the first
+// 47 characters of a line are kept, each less its column number (modulo 256),
+// and lines missing at the end come out empty.
+void DecodeHelpText(const std::vector<uint8_t>& bytes, HelpPagesText& text);

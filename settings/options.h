@@ -3,3 +3,9 @@
 
 void OptionsScreen();
 void SwitchLanguage();
+
+// One step of one option, with the redraw of its value on the options screen.
+void CycleBoardSize();
+void CycleColourLevel();
+void CyclePalette();
+void ToggleSound();
