@@ -1,0 +1,25 @@
+# The web host: korvale.html, .js, .wasm and .data (the help texts), with our
+# own page and glue; the NOTICE travels beside them.
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+add_executable(korvale ${WEB_SOURCES})
+target_link_libraries(korvale PRIVATE korvale_game)
+add_dependencies(korvale help_files)
+set_target_properties(korvale PROPERTIES
+  SUFFIX .html
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webhost.js;${HELP_FILES}"
+  # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+target_link_options(korvale PRIVATE
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH
+  -sMINIFY_HTML=0
+  -lidbfs.js
+  "SHELL:--shell-file ${WEB_DIR}/shell.html"
+  "SHELL:--pre-js ${WEB_DIR}/webhost.js"
+  "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
+  "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")
+add_custom_command(TARGET korvale POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_BINARY_DIR}/NOTICE)

@@ -1,0 +1,304 @@
+// The page side of the web host (web.cpp calls into it): the canvas drawn at
+// a whole scale, DOS key codes from keyboard events, left-button presses in
+// screen pixels, a square wave scheduled by time stamp, the clock, and the
+// player's files kept in IndexedDB.
+var KorvaleWeb = {
+  // ---- Keys: the DOS codes of DESIGN.md ----------------------------------
+  // Keys without a character: their PC scan codes.
+  scanCodes: {
+    F1: 0x3B, F2: 0x3C, F3: 0x3D, F4: 0x3E, F5: 0x3F, F6: 0x40, F7: 0x41, F8: 0x42,
+    F9: 0x43, F10: 0x44, F11: 0x85, F12: 0x86, Home: 0x47, ArrowUp: 0x48, PageUp: 0x49,
+    ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F, ArrowDown: 0x50, PageDown: 0x51,
+    Insert: 0x52, Delete: 0x53,
+  },
+  controlCodes: { Enter: 0x0D, Escape: 0x1B, Backspace: 0x08, Tab: 0x09 },
+  // Scan codes of the letter keys A..Z, for Alt+letter.
+  letterScans: [0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C],
+  cp437: new Map(),  // character -> code page 437 code, from the game's table
+  keys: [],          // codes waiting to be read
+
+  // The letter a..z of a key event (by its character, else by its position), or -1.
+  letterIndex: function(e) {
+    var k = e.key.length === 1 ? e.key.toLowerCase() : '';
+    if (k >= 'a' && k <= 'z') return k.charCodeAt(0) - 97;
+    var m = /^Key([A-Z])$/.exec(e.code);
+    return m ? m[1].charCodeAt(0) - 65 : -1;
+  },
+
+  // The codes of one key event; none for keys the game cannot see.
+  codesOf: function(e) {
+    if (e.metaKey) return [];
+    var altGr = e.ctrlKey && e.altKey;
+    if (!altGr && (e.ctrlKey || e.altKey)) {
+      var letter = this.letterIndex(e);
+      if (letter < 0) return [];
+      return e.altKey ? [0, this.letterScans[letter]] : [letter + 1];
+    }
+    if (e.key in this.controlCodes) return [this.controlCodes[e.key]];
+    if (e.key in this.scanCodes) return [0, this.scanCodes[e.key]];
+    var code = this.cp437.get(e.key);
+    return code === undefined ? [] : [code];
+  },
+
+  onKey: function(e) {
+    if (this.ended) return;
+    this.canvas.focus();
+    var codes = this.codesOf(e);
+    if (codes.length === 0) return;
+    e.preventDefault();
+    this.startSound();
+    this.keys.push.apply(this.keys, codes);
+    this.wake(0);
+  },
+
+  // ---- Mouse: left-button presses in screen pixels -----------------------
+  presses: 0, pressX: 0, pressY: 0,
+
+  onPointer: function(e) {
+    if (this.ended || e.button !== 0) return;
+    e.preventDefault();
+    this.canvas.focus();
+    this.startSound();
+    var r = this.canvas.getBoundingClientRect();
+    var clamp = function(v, n) { return Math.min(n - 1, Math.max(0, Math.floor(v))); };
+    this.pressX = clamp((e.clientX - r.left) * this.canvas.width / r.width, this.canvas.width);
+    this.pressY = clamp((e.clientY - r.top) * this.canvas.height / r.height, this.canvas.height);
+    this.presses++;
+    this.wake(0);
+  },
+
+  takePresses: function(x, y) {
+    var n = this.presses;
+    this.presses = 0;
+    HEAPU16[x >> 1] = this.pressX;
+    HEAPU16[y >> 1] = this.pressY;
+    return n;
+  },
+
+  // The hand: black where both masks are 0, white where the cursor mask is 1.
+  cursorShape: function(andMask, xorMask, hotX, hotY) {
+    this.cursor = { and: HEAPU16.slice(andMask >> 1, (andMask >> 1) + 16),
+                    xor: HEAPU16.slice(xorMask >> 1, (xorMask >> 1) + 16), hotX: hotX, hotY: hotY };
+    this.fit();
+  },
+
+  cursorStyle: function(scale) {
+    var c = this.cursor, k = Math.max(1, Math.round(scale));
+    var image = document.createElement('canvas');
+    image.width = image.height = 16 * k;
+    var g = image.getContext('2d');
+    for (var row = 0; row < 16; row++)
+      for (var col = 0; col < 16; col++) {
+        var bit = 0x8000 >> col, screen = c.and[row] & bit, hand = c.xor[row] & bit;
+        if (screen && !hand) continue;
+        g.fillStyle = hand ? '#fff' : '#000';
+        g.fillRect(col * k, row * k, k, k);
+      }
+    return 'url(' + image.toDataURL() + ') ' + c.hotX * k + ' ' + c.hotY * k + ', pointer';
+  },
+
+  showCursor: function(shown) {
+    this.cursorShown = !!shown;
+    this.canvas.style.cursor = shown && this.cursorCss ? this.cursorCss : 'none';
+  },
+
+  // ---- Screen ------------------------------------------------------------
+  openScreen: function(width, height) {
+    this.canvas.width = width;
+    this.canvas.height = height;
+    this.canvas.hidden = false;
+    this.image = this.canvas.getContext('2d').createImageData(width, height);
+    this.fit();
+  },
+
+  closeScreen: function() {
+    this.canvas.hidden = true;
+    this.pending = 0;
+  },
+
+  frame: function(rgba) { this.pending = rgba; },
+
+  showFrame: function() {
+    if (!this.pending) return;
+    var n = this.image.data.length;
+    this.image.data.set(HEAPU8.subarray(this.pending, this.pending + n));
+    this.canvas.getContext('2d').putImageData(this.image, 0, 0);
+    this.pending = 0;
+    if (!this.firstFrameAt) this.firstFrameAt = performance.now();
+  },
+
+  // The largest whole number of device pixels per screen pixel that fits.
+  fit: function() {
+    var c = this.canvas, dpr = window.devicePixelRatio || 1;
+    var below = document.getElementById('line').offsetHeight + 16;
+    var k = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / c.width,
+                                            (window.innerHeight - below) * dpr / c.height)));
+    c.style.width = c.width * k / dpr + 'px';
+    c.style.height = c.height * k / dpr + 'px';
+    if (this.cursor) this.cursorCss = this.cursorStyle(k / dpr);
+    this.showCursor(this.cursorShown);
+  },
+
+  // ---- Waits -------------------------------------------------------------
+  waits: 0,        // waits for input begun, for tests
+  idle: false,     // true while the program waits for input
+  resolveWait: null,
+  hiddenSave: false,
+
+  wake: function(result) {
+    if (!this.resolveWait) return;
+    var resolve = this.resolveWait;
+    this.resolveWait = null;
+    resolve(result);
+  },
+
+  // Resolves 0 on the next input event, 1 when the page was hidden (the
+  // program then saves its records and waits again).
+  waitInput: async function() {
+    await this.syncFiles();
+    this.showFrame();
+    if (this.hiddenSave) {
+      this.hiddenSave = false;
+      return 1;
+    }
+    this.waits++;
+    this.idle = true;
+    var self = this;
+    var result = await new Promise(function(resolve) { self.resolveWait = resolve; });
+    this.idle = false;
+    return result;
+  },
+
+  onHidden: function() {
+    if (this.ended) return;
+    if (this.resolveWait) this.wake(1);
+    else this.hiddenSave = true;  // for the next wait: the program is busy
+  },
+
+  // ---- Files -------------------------------------------------------------
+  loadFiles: async function(dir) {
+    this.dir = dir;
+    FS.mkdir(dir);
+    FS.mount(IDBFS, {}, dir);
+    await this.sync(true);
+    // The help texts come with the page; the folder gets this page's copy.
+    FS.readdir('/help').forEach(function(name) {
+      if (name === '.' || name === '..') return;
+      var bytes = FS.readFile('/help/' + name), path = dir + '/' + name, old = null;
+      try { old = FS.readFile(path); } catch (e) {}
+      if (!old || old.length !== bytes.length || old.some(function(b, i) { return b !== bytes[i]; }))
+        FS.writeFile(path, bytes);
+    });
+    await this.syncFiles();
+  },
+
+  sync: function(fromStore) {
+    return new Promise(function(resolve) {
+      FS.syncfs(fromStore, function(error) {
+        if (error) err('korvale: the saved files could not be ' + (fromStore ? 'read' : 'written') + ': ' + error);
+        resolve();
+      });
+    });
+  },
+
+  // The folder's files with their times and sizes: a change means a write.
+  fileStamp: function() {
+    var dir = this.dir;
+    return FS.readdir(dir).sort().map(function(name) {
+      var s = FS.stat(dir + '/' + name);
+      return name + ':' + s.mtime.getTime() + ':' + s.size;
+    }).join('/');
+  },
+
+  syncFiles: async function() {
+    var stamp = this.fileStamp();
+    if (stamp === this.syncedStamp) return;
+    await this.sync(false);
+    this.syncedStamp = stamp;
+  },
+
+  // ---- Speaker: a square wave; tones are placed on a time cursor that the
+  // program's delays move on, so each lasts exactly its delay. ------------
+  volume: 0.06,
+  lead: 0.03,      // seconds between scheduling and sounding
+
+  startSound: function() {
+    if (this.audio) {
+      if (this.audio.state === 'suspended') this.audio.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      var a = new Context(), osc = a.createOscillator(), gain = a.createGain();
+      osc.type = 'square';
+      gain.gain.value = 0;
+      osc.connect(gain).connect(a.destination);
+      osc.start();
+      this.audio = a;
+      this.oscillator = osc;
+      this.gain = gain;
+      this.cursorTime = 0;
+    } catch (e) {}  // no audio device: the game runs silently
+  },
+
+  soundTime: function() {
+    var now = this.audio.currentTime;
+    if (this.cursorTime < now + 0.005) this.cursorTime = now + this.lead;
+    return this.cursorTime;
+  },
+
+  tone: function(frequency) {
+    if (!this.audio) return;
+    var t = this.soundTime();
+    this.oscillator.frequency.setValueAtTime(frequency, t);
+    this.gain.gain.setValueAtTime(this.volume, t);
+  },
+
+  silence: function() {
+    if (this.audio) this.gain.gain.setValueAtTime(0, this.soundTime());
+  },
+
+  advanceSound: function(ms) {
+    if (this.audio) this.cursorTime += ms / 1000;
+  },
+
+  // ---- Clock: local time with hundredths, and the date -------------------
+  clock: function(fields) {
+    var d = new Date(), f = fields >> 2;
+    HEAP32.set([d.getHours(), d.getMinutes(), d.getSeconds(), Math.floor(d.getMilliseconds() / 10),
+                d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getDay()], f);
+  },
+
+  // ---- The end -----------------------------------------------------------
+
+  finish: async function(code) {
+    await this.syncFiles();
+    this.showFrame();
+    this.ended = true;
+    this.exitCode = code;
+    if (this.audio) this.audio.close();
+    this.canvas.hidden = true;
+    document.getElementById('line').hidden = true;
+    document.getElementById('ended').hidden = false;
+    document.getElementById('again').focus();
+    await new Promise(function() {});  // never resolves
+  },
+
+  // ---- Start -------------------------------------------------------------
+  start: function(cp437) {
+    var self = this;
+    Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
+    this.canvas = Module.canvas;
+    document.addEventListener('keydown', function(e) { self.onKey(e); });
+    this.canvas.addEventListener('pointerdown', function(e) { self.onPointer(e); });
+    this.canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    window.addEventListener('resize', function() { self.fit(); });
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'hidden') self.onHidden();
+    });
+    window.addEventListener('pagehide', function() { self.onHidden(); });
+    document.getElementById('again').addEventListener('click', function() { location.reload(); });
+  },
+};

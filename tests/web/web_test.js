@@ -1,0 +1,350 @@
+// The web build in headless Chromium against the replay host: the same runs
+// (a page load in the browser, a program start in one folder for the replay),
+// the same input, and after each input the canvas, scaled back, must equal the
+// replay's shot pixel for pixel. Also: the player's files reach IndexedDB and
+// survive reloads, a hidden page saves the records, an idle page schedules
+// nothing, the key events give the DOS codes, and Quit ends the page.
+//
+//   node web_test.js --replay EXE --help-dir DIR --work DIR
+//                    (--build DIR [--source DIR] | --web DIR)
+// With --source the web build is configured (emcmake, Release) and built in
+// --build first; --web names a finished web build instead.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+let browserTools, PNG;
+try {
+  browserTools = require('./browser');
+  PNG = require('pngjs').PNG;
+} catch (e) {
+  console.error(`web_test: ${e.message}\nInstall the test's packages first: npm ci --prefix tests/web`);
+  process.exit(1);
+}
+const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = browserTools;
+const { serve } = require('./serve');
+
+// ---- The runs ---------------------------------------------------------------
+// Design grid to pixels at 640 x 480, as the game's layout does.
+const X = (v) => Math.round((v * 639) / 640);
+const Y = (v) => Math.round((v * 479) / 480);
+// The main menu's mouse form: the middle of a button, by its design rows.
+const button = (top, bottom) => [X(400), Y((top + bottom) / 2)];
+const LanguageButton = button(285, 301), MouseOffButton = button(318, 334), QuitButton = button(351, 367);
+// The tile shown in the preview cell is dealt at random.
+const PreviewCell = { x0: 385, x1: 411, y0: 80, y1: 120 };
+
+// Each run starts the program afresh; each step is one input (none for the
+// first) and names the screen that the program then waits on.
+const Runs = [
+  [
+    { shot: 'menu' },
+    { click: LanguageButton, shot: 'language', filesSynced: ['KORVALE.CFG'] },
+  ],
+  [
+    { shot: 'reloaded' },
+    { hidden: true },
+    { click: MouseOffButton, shot: 'mouse-off' },
+    { key: '4', shot: 'game', mask: PreviewCell },
+    { key: 'F10', shot: 'after-game' },
+    { key: '5', shot: 'language-again' },
+  ],
+  [
+    { shot: 'reloaded-again' },
+    { click: QuitButton, ended: true },
+  ],
+];
+const PlayerFiles = ['KORVALE.CFG', 'KORVALE.REC'];
+
+// What each key event must give the program.
+const KeyCases = [
+  { event: { key: 'a' }, codes: [0x61] },
+  { event: { key: 'A', shiftKey: true }, codes: [0x41] },
+  { event: { key: 'ç' }, codes: [0x87] },
+  { event: { key: 'Ç', shiftKey: true }, codes: [0x80] },
+  { event: { key: ' ' }, codes: [0x20] },
+  { event: { key: 'Enter' }, codes: [0x0D] },
+  { event: { key: 'Escape' }, codes: [0x1B] },
+  { event: { key: 'Backspace' }, codes: [0x08] },
+  { event: { key: 'F1' }, codes: [0, 0x3B] },
+  { event: { key: 'F10' }, codes: [0, 0x44] },
+  { event: { key: 'F12' }, codes: [0, 0x86] },
+  { event: { key: 'PageUp' }, codes: [0, 0x49] },
+  { event: { key: 'ArrowLeft' }, codes: [0, 0x4B] },
+  { event: { key: 'Delete' }, codes: [0, 0x53] },
+  { event: { key: 'n', code: 'KeyN', altKey: true }, codes: [0, 0x31] },
+  { event: { key: 'µ', code: 'KeyM', altKey: true }, codes: [0, 0x32] },
+  { event: { key: 'a', code: 'KeyA', ctrlKey: true }, codes: [1] },
+  { event: { key: 'z', code: 'KeyZ', ctrlKey: true }, codes: [26] },
+  { event: { key: '@', code: 'Digit2', ctrlKey: true, altKey: true }, codes: [0x40] },
+  { event: { key: 'Shift', code: 'ShiftLeft', shiftKey: true }, codes: [] },
+  { event: { key: 'Dead', code: 'BracketLeft' }, codes: [] },
+  { event: { key: '€' }, codes: [] },
+];
+
+// ---- Helpers ----------------------------------------------------------------
+function options() {
+  const o = {};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) o[argv[i].replace(/^--/, '')] = argv[i + 1];
+  for (const need of ['replay', 'help-dir', 'work'])
+    if (!o[need]) throw new Error(`missing --${need}`);
+  if (!o.web && !o.build) throw new Error('missing --build or --web');
+  return o;
+}
+
+function buildWeb(source, build) {
+  const run = (cmd, args) => execFileSync(cmd, args, { stdio: 'inherit' });
+  if (!fs.existsSync(path.join(build, 'CMakeCache.txt')))
+    run('emcmake', ['cmake', '-S', source, '-B', build, '-DCMAKE_BUILD_TYPE=Release']);
+  run('cmake', ['--build', build, '-j', String(os.cpus().length)]);
+}
+
+function freshDir(dir) {
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+// The replay of all runs in one folder, the player's files copied after each
+// run to runN/; returns { shots: name -> png path, statuses: per run }.
+function replay(exe, helpDir, dir) {
+  for (const name of ['KORVALE.CPT', 'KORVALEI.CPT']) fs.copyFileSync(path.join(helpDir, name), path.join(dir, name));
+  const shots = {}, statuses = [];
+  Runs.forEach((steps, r) => {
+    const lines = ['mouse on'];
+    for (const step of steps) {
+      if (step.click) lines.push(`click ${step.click[0]} ${step.click[1]}`);
+      if (step.key) lines.push(`key ${step.key}`);
+      if (step.shot) {
+        shots[step.shot] = path.join(dir, `replay-${step.shot}.png`);
+        lines.push(`shot ${shots[step.shot]}`);
+      }
+    }
+    const script = path.join(dir, `run${r + 1}.txt`);
+    fs.writeFileSync(script, lines.join('\n') + '\n');
+    let status = 0;
+    try {
+      execFileSync(exe, [script], { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+    } catch (e) {
+      status = e.status;
+    }
+    statuses.push(status);
+    const copy = freshDir(path.join(dir, `run${r + 1}`));
+    for (const name of PlayerFiles) fs.copyFileSync(path.join(dir, name), path.join(copy, name));
+  });
+  return { shots, statuses };
+}
+
+function readPng(file) {
+  const png = PNG.sync.read(fs.readFileSync(file));
+  const at = (x, y) => {
+    const i = (y * png.width + x) * 4;
+    return (png.data[i] << 16) | (png.data[i + 1] << 8) | png.data[i + 2];
+  };
+  return { width: png.width, height: png.height, rgb: at };
+}
+
+function writeScreen(file, screen) {
+  const png = new PNG({ width: screen.width, height: screen.height });
+  for (let y = 0; y < screen.height; y++)
+    for (let x = 0; x < screen.width; x++) {
+      const c = screen.rgb(x, y), i = (y * screen.width + x) * 4;
+      png.data[i] = c >> 16; png.data[i + 1] = (c >> 8) & 255; png.data[i + 2] = c & 255; png.data[i + 3] = 255;
+    }
+  fs.writeFileSync(file, PNG.sync.write(png));
+}
+
+// Pixels that differ, outside the mask: a count and the first few.
+function differences(shown, expected, mask) {
+  if (shown.width !== expected.width || shown.height !== expected.height)
+    return `size ${shown.width} x ${shown.height}, expected ${expected.width} x ${expected.height}`;
+  let count = 0, first = [];
+  for (let y = 0; y < expected.height; y++)
+    for (let x = 0; x < expected.width; x++) {
+      if (mask && x >= mask.x0 && x <= mask.x1 && y >= mask.y0 && y <= mask.y1) continue;
+      const a = shown.rgb(x, y), b = expected.rgb(x, y);
+      if (a === b) continue;
+      if (++count <= 3) first.push(`(${x}, ${y}) ${a.toString(16)} not ${b.toString(16)}`);
+    }
+  return count ? `${count} pixels differ: ${first.join(', ')}` : '';
+}
+
+// The bytes of a file in the page's file system and in its IndexedDB store.
+function pageFile(page, name) {
+  return page.evaluate(async (name) => {
+    const file = '/korvale/' + name;
+    let memory = null;
+    try { memory = Array.from(FS.readFile(file)); } catch (e) { /* no such file */ }
+    const stored = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('/korvale');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
+        get.onsuccess = () => {
+          resolve(get.result ? Array.from(get.result.contents) : null);
+          open.result.close();
+        };
+      };
+    });
+    return { memory, stored };
+  }, name);
+}
+
+const sameBytes = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
+
+// ---- The test ---------------------------------------------------------------
+async function main() {
+  const o = options();
+  const work = freshDir(o.work);
+  let web = o.web;
+  if (!web) {
+    if (o.source) buildWeb(o.source, o.build);
+    web = o.build;
+  }
+  const replayDir = freshDir(path.join(work, 'replay'));
+  const { shots, statuses } = replay(o.replay, o['help-dir'], replayDir);
+  const replayedFile = (run, name) => Array.from(fs.readFileSync(path.join(replayDir, `run${run + 1}`, name)));
+
+  let passed = 0, failed = 0;
+  const check = (ok, what, detail = '') => {
+    if (ok) passed++;
+    else failed++;
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? ': ' + detail : ''}`);
+  };
+  check(statuses.join() === Runs.map((_, r) => (r === Runs.length - 1 ? 0 : 3)).join(),
+    'the replay runs end waiting, waiting, and after Quit with 0', `statuses ${statuses}`);
+
+  const server = await serve(web);
+  const url = `http://127.0.0.1:${server.address().port}/korvale.html`;
+  const browser = await launch();
+  try {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
+    // Counts the page's timer and frame requests, to see that a wait schedules
+    // none, and notes the sound's scheduled changes.
+    await context.addInitScript(() => {
+      window.scheduled = 0;
+      for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+        const original = window[name];
+        window[name] = function() { window.scheduled++; return original.apply(this, arguments); };
+      }
+      window.soundChanges = [];
+      const setValueAtTime = AudioParam.prototype.setValueAtTime;
+      AudioParam.prototype.setValueAtTime = function(value, time) {
+        window.soundChanges.push([value, time]);
+        return setValueAtTime.call(this, value, time);
+      };
+    });
+    const page = await openPage(context, url);
+
+    for (let r = 0; r < Runs.length; r++) {
+      if (r > 0) await page.reload();
+      for (const step of Runs[r]) {
+        const input = step.click ? () => clickScreen(page, step.click[0], step.click[1])
+          : step.key ? () => page.keyboard.press(step.key) : null;
+        if (step.ended) {
+          await input();
+          await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
+          const shown = await page.evaluate(() => [KorvaleWeb.exitCode, !document.getElementById('ended').hidden,
+            document.getElementById('screen').hidden]);
+          check(shown.join() === '0,true,true', 'Quit ends the program with 0 and the page offers a new game',
+            `exit code, message shown, canvas hidden: ${shown}`);
+          continue;
+        }
+        if (step.hidden) {
+          // The records file is spoilt, also in IndexedDB; hiding the page must
+          // write the table again and store it.
+          await page.evaluate(() => new Promise((resolve) => {
+            FS.writeFile('/korvale/KORVALE.REC', new Uint8Array(3564).fill(0x58));
+            FS.syncfs(false, resolve);
+          }));
+          await act(page, () => page.evaluate(() => {
+            Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+            document.dispatchEvent(new Event('visibilitychange'));
+            delete document.visibilityState;
+          }));
+          const rec = await pageFile(page, 'KORVALE.REC');
+          // The table is still the cleared one that the replay's Quit writes.
+          check(sameBytes(rec.memory, replayedFile(Runs.length - 1, 'KORVALE.REC')) && sameBytes(rec.memory, rec.stored),
+            'a hidden page writes the records and stores them in IndexedDB');
+          continue;
+        }
+        if (input) await act(page, input);
+        else await waitIdle(page);
+        const shown = await shownScreen(page);
+        writeScreen(path.join(work, `web-${step.shot}.png`), shown);
+        const diff = differences(shown, readPng(shots[step.shot]), step.mask);
+        check(!diff, `run ${r + 1}, screen "${step.shot}" equals the replay's (shown at scale ${shown.scale})`, diff);
+        for (const name of step.filesSynced || []) {
+          const f = await pageFile(page, name);
+          check(sameBytes(f.stored, f.memory) && sameBytes(f.memory, replayedFile(r, name)),
+            `${name} is written as the replay's and in IndexedDB before the next wait`);
+        }
+      }
+    }
+
+    // The files after Quit, on a new load: the replay's, byte for byte.
+    await page.reload();
+    await waitIdle(page);
+    for (const name of PlayerFiles) {
+      const f = await pageFile(page, name);
+      check(sameBytes(f.memory, replayedFile(Runs.length - 1, name)),
+        `${name} after Quit and a reload equals the replay's`);
+    }
+
+    // An idle page waits on a promise: no timers, no frames.
+    const before = await page.evaluate(() => window.scheduled);
+    await page.waitForTimeout(700);
+    const after = await page.evaluate(() => [window.scheduled, KorvaleWeb.idle]);
+    check(after[0] === before && after[1], 'a waiting page schedules no timer or frame', `${after[0] - before} scheduled`);
+
+    // A click on the shown canvas lands on the screen pixel under it.
+    await page.evaluate(() => { KorvaleWeb.presses = 0; });
+    const probe = [[0, 0], [639, 479], [123, 321]];
+    const landed = [];
+    for (const [x, y] of probe) {
+      await clickScreen(page, x, y);
+      landed.push(await page.evaluate(() => [KorvaleWeb.pressX, KorvaleWeb.pressY]));
+    }
+    check(JSON.stringify(landed) === JSON.stringify(probe), 'clicks map to screen pixels', JSON.stringify(landed));
+
+    // A record: one tile placed, the game left, a name stored. The file must be
+    // in IndexedDB while the program waits after the name, and a reload keeps it.
+    await act(page, () => clickScreen(page, MouseOffButton[0], MouseOffButton[1]));
+    for (const key of ['4', 'a']) await act(page, () => page.keyboard.press(key));
+    await page.evaluate(() => { window.soundChanges = []; });
+    await act(page, () => page.keyboard.press('0'));
+    // The placement sound: 1800 Hz on (frequency, volume), silent 30 ms later.
+    const changes = await page.evaluate(() => window.soundChanges);
+    const t = changes.length === 3 ? changes[0][1] : NaN;
+    check(changes.length === 3 && changes[0][0] === 1800 && changes[1][1] === t && changes[1][0] > 0 &&
+      changes[2][0] === 0 && Math.abs(changes[2][1] - t - 0.030) < 1e-9,
+    'a placement sounds 1800 Hz for 30 ms of audio time', JSON.stringify(changes));
+    for (const key of ['F10', 'w', 'e', 'b', 'Enter']) await act(page, () => page.keyboard.press(key));
+    const holdsName = (bytes) => bytes !== null && Buffer.from(bytes).includes('WEB');
+    const entered = await pageFile(page, 'KORVALE.REC');
+    check(holdsName(entered.memory) && sameBytes(entered.memory, entered.stored),
+      'a stored name is in IndexedDB before the program goes on');
+    await page.reload();
+    await waitIdle(page);
+    check(holdsName((await pageFile(page, 'KORVALE.REC')).memory), 'a reload straight after a name entry keeps it');
+
+    const codes = await page.evaluate((cases) => cases.map((c) => KorvaleWeb.codesOf(
+      Object.assign({ code: '', ctrlKey: false, altKey: false, shiftKey: false, metaKey: false }, c.event))), KeyCases);
+    KeyCases.forEach((c, i) => check(JSON.stringify(codes[i]) === JSON.stringify(c.codes),
+      `key ${JSON.stringify(c.event)} gives [${c.codes}]`, `got [${codes[i]}]`));
+
+    check(page.errors.length === 0, 'the page reports no error', page.errors.join('; '));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
