@@ -1,8 +1,102 @@
+// The game's start, its turns and its end.
 #include "game/flow.h"
+#include "game/board.h"
+#include "game/scoring.h"
+#include "game/tiles.h"
+#include "io/input.h"
+#include "io/sound.h"
+#include "records/gallery.h"
+#include "records/records.h"
+#include "screen/gamescreen.h"
+#include "screen/graph/graph.h"
+#include "screen/layout.h"
 #include "screen/menuscreen.h"
+#include "shell/messages.h"
 
-void PlayGame() {
+GameFlowState Flow;
+
+namespace {
+
+// Deals one tile and runs commands until it is placed or passed, or the game is left.
+void PlayTurn() {
+  Scoring.SavedThinkingSeconds = 0;
+  DrawPanelValues();
+  NewRandomTile();
+  Tiles.MirrorDivisor = 1;
+  DrawTile(PreviewColumn, PreviewRow, Tiles.CurrentTile, false);
+  Scoring.ThinkingStart = GetClockTime();
+  do {
+    Flow.Outcome = TurnOutcome::None;
+    if (!Input.MousePresent) {
+      // Blank the row field and put the cursor into the column field.
+      SetTextJustify(CenterText, CenterText);
+      SetColor(10);
+      OutTextXY(X(410), Y(197), "\xDB");
+      SetColor(1);
+      OutTextXY(X(410), Y(177), "\xDB");
+    }
+    SetColor(12);
+    if (Input.MousePresent)
+      MouseCommand();
+    else
+      KeyboardCommand();
+  } while (Flow.Outcome != TurnOutcome::TileDone && Flow.Outcome != TurnOutcome::LeaveGame);
+}
+
+// After a score entered the records: the gallery, the name, the subtitle again.
+void ShowNewRecord() {
+  ShowGallery();
+  EnterName();
+  DrawSubtitleStrip(Text(MsgSubtitle));
+}
+
+void LeaveGame() {
+  Input.LastKey = 68;
+  Input.KeyExtended = true;
   DrawTitleTiles();
   DrawTitleScreen();
+  if (CheckRecord()) ShowNewRecord();
   DrawMainMenu();
+}
+
+void EndDeal() {
+  Input.LastKey = 1;
+  DrawPanelValues();
+  const bool entered = CheckRecord();
+  ShowGameOver();
+  DrawTitleTiles();
+  DrawTitleScreen();
+  if (entered) ShowNewRecord();
+  DrawMainMenu();
+}
+
+}  // namespace
+
+void PlayGame() {
+  ClearBoard();
+  ResetCounters();
+  Scoring.Score = 0;
+  ClearViewPort();
+  DrawBoardFrame();
+  DrawBoardGrid();
+  DrawSidePanel();
+  DrawCommandBar();
+  for (Flow.Turn = 1; Flow.Turn <= Layout.DealSize; Flow.Turn++) {
+    PlayTurn();
+    if (Flow.Outcome == TurnOutcome::LeaveGame) {
+      LeaveGame();
+      return;
+    }
+  }
+  EndDeal();
+}
+
+void ShowGameOver() {
+  GameOverTonesBegin();
+  ShowMessageStrip(Text(MsgGameOver), Text(Input.MousePresent ? MsgPressButton : MsgPressAnyKey));
+  GameOverTonesEnd();
+  if (Input.MousePresent)
+    WaitMousePress();
+  else
+    ReadKeyCode();
 }

@@ -1,8 +1,13 @@
-// Tile drawing.
+// Tile dealing, turning, mirroring and drawing.
 #include "game/tiles.h"
+#include "game/board.h"
+#include "io/platform.h"
 #include "io/sound.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
+#include "settings/settings.h"
+#include <cmath>
+#include <utility>
 
 const int16_t ColourTable[7] = {0, 4, 5, 6, 9, 3, 8};
 TileState Tiles;
@@ -32,4 +37,36 @@ void DrawTile(int column, int row, Tile tile, bool withSound) {
     FillPoly(4, triangle);
   }
   if (withSound) PlacementSound();
+}
+
+void NewRandomTile() {
+  for (int side = SideTop; side <= SideLeft; side++) {
+    const int k = static_cast<int>(std::round(RandomFraction() * (Settings.ColourCount - 1)));
+    Tiles.CurrentTile.colour[side] = ColourTable[k + 1];
+  }
+}
+
+void RotateLeft() {
+  Tile& t = Tiles.CurrentTile;
+  t = MakeTile(t.colour[SideRight], t.colour[SideBottom], t.colour[SideLeft], t.colour[SideTop]);
+  DrawTile(PreviewColumn, PreviewRow, t, false);
+  ClickSound();
+}
+
+void RotateRight() {
+  Tile& t = Tiles.CurrentTile;
+  t = MakeTile(t.colour[SideLeft], t.colour[SideTop], t.colour[SideRight], t.colour[SideBottom]);
+  DrawTile(PreviewColumn, PreviewRow, t, false);
+  ClickSound();
+}
+
+void MirrorTile() {
+  Tile& t = Tiles.CurrentTile;
+  std::swap(t.colour[SideRight], t.colour[SideLeft]);
+  DrawTile(PreviewColumn, PreviewRow, t, false);
+  MirrorSound();
+  if (Tiles.MirrorDivisor == 1) {
+    Tiles.MirrorDivisor = 4;
+    Board.Counters.Mirrored++;
+  }
 }

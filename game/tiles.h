@@ -12,12 +12,26 @@ extern const int16_t ColourTable[7];
 
 struct TileState {
   Tile CurrentTile{};
-  int16_t MirrorDivisor = 1;
+  int16_t MirrorDivisor = 1;  // 4 once the tile in play has been mirrored
 };
 extern TileState Tiles;
+
+// The grid square beside the board where the tile in play is shown.
+constexpr int PreviewColumn = 15, PreviewRow = 2;
 
 Tile MakeTile(int top, int right, int bottom, int left);
 
 // Draws the tile into the grid square at column, row (counted from 1, also
 // beyond the board); with withSound the placement sound follows.
 void DrawTile(int column, int row, Tile tile, bool withSound);
+
+// Deals random colours of the current colour count into all four sides of
+// CurrentTile; the first and the last colour come up half as often.
+void NewRandomTile();
+
+// Quarter turns anticlockwise and clockwise, and the exchange of the left and
+// right colours; each redraws the preview and sounds. The first mirror of a
+// tile sets MirrorDivisor to 4 and counts the tile as mirrored.
+void RotateLeft();
+void RotateRight();
+void MirrorTile();

@@ -55,7 +55,7 @@ void parse(Reader& r, uint8_t font[256][8]) {
     if (c < 0) fail(r.line, "expected 'code 0xNN', a comment or a blank line");
     if (code == 256) fail(r.line, "more than 256 glyphs");
     if (c != code) {
-      char want[8];
+      char want[16];
       std::snprintf(want, sizeof want, "0x%02X", code);
       fail(r.line, std::string("expected code ") + want + " here (each code once, in order)");
     }

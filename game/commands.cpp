@@ -1,0 +1,125 @@
+// The commands of a turn: clicks on the board and the buttons, keys, the
+// keyboard's cell entry, and the pause.
+#include "game/board.h"
+#include "game/flow.h"
+#include "game/scoring.h"
+#include "game/tiles.h"
+#include "io/input.h"
+#include "screen/gamescreen.h"
+#include "screen/graph/graph.h"
+#include "screen/layout.h"
+#include "screen/palette.h"
+#include "shell/messages.h"
+#include <string>
+#include <vector>
+
+namespace {
+
+bool StrictlyInside(int x, int y, int left, int top, int right, int bottom) {
+  return left < x && x < right && top < y && y < bottom;
+}
+
+void Pass() {
+  PassTile();
+  Flow.Outcome = TurnOutcome::TileDone;
+}
+
+void Place(int column, int row) {
+  if (PlaceTile(column, row)) Flow.Outcome = TurnOutcome::TileDone;
+}
+
+// The click at (x, y) on the board; false when it lies beyond the last cell.
+bool BoardClick(int x, int y) {
+  const ScreenLayoutState& L = Layout;
+  if (!StrictlyInside(x, y, L.BoardLeft, L.BoardTop, L.BoardRight, L.BoardBottom)) return false;
+  int column = 0, row = 0;
+  CellUnderPoint(x, y, column, row);
+  if (column > L.BoardColumns || row > L.BoardRows) return false;
+  Place(column, row);
+  return true;
+}
+
+// The button under (x, y), or -1.
+int ButtonAt(int x, int y) {
+  for (int i = 0; i < GameButtonCount; i++) {
+    const DesignBox& b = GameButtons[i];
+    if (StrictlyInside(x, y, X(b.left), Y(b.top), X(b.right), Y(b.bottom))) return i;
+  }
+  return -1;
+}
+
+// The letter has named a column; a row digit places the tile, Esc abandons.
+void EnterCell(uint8_t letter) {
+  OutTextXY(X(410), Y(177), std::string(1, static_cast<char>(letter)));
+  SetColor(1);
+  OutTextXY(X(410), Y(197), "\xDB");
+  SetColor(12);
+  const int lastRow = '0' + Layout.BoardRows - 1;
+  uint8_t key = 0;
+  do key = Input.LastKey = ReadKeyCode();
+  while (key != 27 && !(key >= '0' && key <= lastRow));
+  if (key == 27) return;
+  OutTextXY(X(410), Y(197), std::string(1, static_cast<char>(key)));
+  Place(letter - 64, key - 47);
+}
+
+}  // namespace
+
+void CellUnderPoint(int x, int y, int& column, int& row) {
+  column = (x - Layout.BoardLeft) / (Layout.CellWidth + 1) + 1;
+  row = (y - Layout.BoardTop) / (Layout.CellHeight + 1) + 1;
+}
+
+void MouseCommand() {
+  for (;;) {
+    WaitMousePress();
+    const int x = Input.MouseX, y = Input.MouseY;
+    if (BoardClick(x, y)) return;
+    switch (ButtonAt(x, y)) {
+      case ButtonPalette: NextPalette(); return;
+      case ButtonPause: PauseGame(); return;
+      case ButtonMenu: Flow.Outcome = TurnOutcome::LeaveGame; return;
+      case ButtonTurnLeft: RotateLeft(); return;
+      case ButtonTurnRight: RotateRight(); return;
+      case ButtonPass: Pass(); return;
+      case ButtonMirror: MirrorTile(); return;
+      default: break;  // nothing there: wait for the next click
+    }
+  }
+}
+
+void KeyboardCommand() {
+  const uint8_t key = Input.LastKey = ReadKeyCode();
+  if (Input.KeyExtended) {
+    switch (key) {
+      case 0x4B: RotateLeft(); break;
+      case 0x4D: RotateRight(); break;
+      case 0x3C: NextPalette(); break;
+      case 0x43: PauseGame(); break;
+      case 0x44: Flow.Outcome = TurnOutcome::LeaveGame; break;
+      default: break;
+    }
+  } else if (key == 'M' || key == 'R') {
+    MirrorTile();
+  } else if (key == 'P') {
+    Pass();
+  } else if (key >= 'A' && key < 'A' + Layout.BoardColumns) {
+    EnterCell(key);
+  }
+}
+
+void PauseGame() {
+  const ScreenLayoutState& L = Layout;
+  std::vector<uint8_t> board;
+  GetImage(L.BoardLeft, L.BoardTop, L.BoardRight, L.BoardBottom, board);
+  SetFillStyle(1, 10);
+  Bar(L.BoardLeft + 2, L.BoardTop + 2, L.BoardRight - 2, L.BoardBottom - 2);
+  Scoring.SavedThinkingSeconds += ElapsedSeconds();
+  ShowMessageStrip(Text(MsgGamePaused), Text(Input.MousePresent ? MsgPressButton : MsgPressAnyKey));
+  WaitClickOrKey();
+  PutImage(L.BoardLeft, L.BoardTop, board, 0);
+  ClearMessageStrip();
+  DrawCommandBar();
+  Scoring.ThinkingStart = GetClockTime();
+  Flow.Outcome = TurnOutcome::Paused;
+}
