@@ -5,6 +5,7 @@
 #include "game/scoring.h"
 #include "io/input.h"
 #include "records/records.h"
+#include "screen/boxes.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
@@ -18,19 +19,9 @@ const DesignBox GameButtons[GameButtonCount] = {{358, 455, 428, 471}, {445, 455,
 
 namespace {
 
-void FilledBox(int fill, int left, int top, int right, int bottom) {
-  SetFillStyle(1, fill);
-  Bar3D(X(left), Y(top), X(right), Y(bottom), 0, true);
-}
-
 void ButtonBox(GameButton button) {
   const DesignBox& b = GameButtons[button];
   FilledBox(13, b.left, b.top, b.right, b.bottom);
-}
-
-void ClearArea(int fill, int left, int top, int right, int bottom) {
-  SetFillStyle(1, fill);
-  Bar(X(left), Y(top), X(right), Y(bottom));
 }
 
 void TextAt(int x, int y, const std::string& text) { OutTextXY(X(x), Y(y), text); }

@@ -3,6 +3,7 @@
 #include "screen/menuscreen.h"
 #include "game/tiles.h"
 #include "io/input.h"
+#include "screen/boxes.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "settings/settings.h"
@@ -22,11 +23,6 @@ constexpr TitleTile TitleTiles[22] = {
     {23, 2, 6, 9, 5, 5},  {23, 3, 5, 9, 4, 5},  {13, 10, 5, 9, 4, 5}, {13, 11, 4, 5, 6, 9},
     {12, 11, 5, 9, 4, 5}, {6, 9, 6, 6, 4, 6},
 };
-
-void FilledBox(int fill, int left, int top, int right, int bottom) {
-  SetFillStyle(1, fill);
-  Bar3D(X(left), Y(top), X(right), Y(bottom), 0, true);
-}
 
 }  // namespace
 

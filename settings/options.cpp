@@ -4,6 +4,7 @@
 // redraws the title screen's texts in it.
 #include "settings/options.h"
 #include "io/input.h"
+#include "screen/boxes.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
@@ -40,9 +41,8 @@ void RedrawSettingsStrip() {
 void DrawRows() {
   if (Input.MousePresent) {
     SetTextJustify(CenterText, CenterText);
-    SetFillStyle(1, 13);
     for (int row = 0; row < 6; row++) {
-      Bar3D(X(340), Y(RowY[row] - 8), X(460), Y(RowY[row] + 8), 0, true);
+      FilledBox(13, 340, RowY[row] - 8, 460, RowY[row] + 8);
       std::string label = row == 5 ? std::string("Menu") : Text(OptionNames[row]);
       if (row < 4) label += " \x1A";
       OutTextXY(X(400), Y(RowY[row]), label);

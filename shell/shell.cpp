@@ -91,7 +91,7 @@ void ShutdownProgram() {
   TerminateProgram(0);
 }
 
-void KorvaleMain() {
+void StartUp() {
   LoadSettings();
   StartGraphics();
   RunSetup();
@@ -100,6 +100,10 @@ void KorvaleMain() {
   DrawMainMenu();
   LoadRecords();
   ClearMatchBest();
+}
+
+void KorvaleMain() {
+  StartUp();
   MainMenu();
   ShutdownProgram();
 }

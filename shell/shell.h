@@ -3,6 +3,8 @@
 
 // The whole run: start-up, the main menu until quit, shutdown. Never returns.
 [[noreturn]] void KorvaleMain();
+// Settings, graphics, set-up, the title screen and main menu, the records.
+void StartUp();
 void RunSetup();
 void MainMenu();
 // Saves the records (once they are loaded), closes graphics, clears the text

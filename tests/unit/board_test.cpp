@@ -2,6 +2,7 @@
 #include "game/flow.h"
 #include "game/scoring.h"
 #include "settings/settings.h"
+#include "game_state_test.h"
 #include "test_display.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -27,16 +28,7 @@ ClockTime SecondsBeforeNoon(int seconds) {
   return {static_cast<uint16_t>(t / 3600), static_cast<uint16_t>(t / 60 % 60), static_cast<uint16_t>(t % 60), 0};
 }
 
-// Leaves the program-wide state as a fresh start has it for the next test.
-class BoardTest : public testing::Test {
- protected:
-  void TearDown() override {
-    Settings = SettingsState();
-    Board = BoardState();
-    Tiles = TileState();
-    Scoring = ScoringState();
-  }
-};
+class BoardTest : public GameStateTest {};
 
 }  // namespace
 

@@ -237,15 +237,8 @@ void RunGameEnd(const std::string& dir, const std::string& script, int32_t score
   std::vector<ReplayLine> lines;
   if (!ParseReplayScript(ScriptDateLine + script, lines)) Fail("unreadable script");
   StartReplay(std::move(lines));
-  Settings = SettingsState();
   Input = InputState();
-  StartGraphics();
-  RunSetup();
-  DrawTitleTiles();
-  DrawTitleScreen();
-  DrawMainMenu();
-  LoadRecords();
-  ClearMatchBest();
+  StartUp();
   // Keys typed during the game that it did not read.
   if (readOneKeyFirst) ReadKeyCode();
   GameEndsWith(FieldSize, FieldLevel, score, GameFours, GamePasses);

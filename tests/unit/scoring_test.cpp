@@ -3,6 +3,7 @@
 #include "game/scoring.h"
 #include "io/platform.h"
 #include "settings/settings.h"
+#include "game_state_test.h"
 #include "test_display.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -29,17 +30,7 @@ ClockTime SecondsBeforeNoon(int seconds, int hundredths = 0) {
           static_cast<uint16_t>(t % 100)};
 }
 
-// Leaves the program-wide state as a fresh start has it for the next test.
-class ScoringTest : public testing::Test {
- protected:
-  void TearDown() override {
-    Settings = SettingsState();
-    Board = BoardState();
-    Tiles = TileState();
-    Scoring = ScoringState();
-    Flow = GameFlowState();
-  }
-};
+class ScoringTest : public GameStateTest {};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "game/tiles.h"
 #include "screen/graph/graph.h"
 #include "settings/settings.h"
+#include "game_state_test.h"
 #include "test_display.h"
 #include <gtest/gtest.h>
 #include <map>
@@ -22,15 +23,7 @@ std::string Colours(const Tile& t) {
          std::to_string(t.colour[SideBottom]) + " " + std::to_string(t.colour[SideLeft]);
 }
 
-// Leaves the program-wide state as a fresh start has it for the next test.
-class TileTest : public testing::Test {
- protected:
-  void TearDown() override {
-    Settings = SettingsState();
-    Board = BoardState();
-    Tiles = TileState();
-  }
-};
+class TileTest : public GameStateTest {};
 
 }  // namespace
 
