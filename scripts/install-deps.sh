@@ -18,8 +18,11 @@ for purpose in "$@"; do
   esac
 done
 
+# Node.js and npm count as present when their commands are (another build of
+# Node.js may bring npm with it, and then Debian's npm cannot be installed).
 missing=()
 for p in "${want[@]}"; do
+  case "$p" in nodejs | npm) command -v "${p%js}" >/dev/null && continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
