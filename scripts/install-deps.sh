@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
-test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm
+test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
       emscripten nodejs npm chromium)
 
 want=()

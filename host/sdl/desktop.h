@@ -1,0 +1,21 @@
+// What the desktop host's parts (window, events, speaker) tell each other.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+
+// The window: shown again after an expose or a resize.
+void RepaintWindow();
+void WindowResized();
+void ToggleFullScreen();
+
+// A point of the window (in SDL's window units) as a screen pixel, clamped
+// to the screen.
+void ScreenPoint(int windowX, int windowY, uint16_t& x, uint16_t& y);
+
+// Handles one SDL event: keys, presses, quit, window changes.
+void HandleEvent(const SDL_Event& event);
+
+// The speaker's audio device: opened once the first frame is shown (silent
+// when none can be had), closed when the screen closes.
+void OpenSpeaker();
+void CloseSpeaker();

@@ -1,0 +1,191 @@
+// The keyboard as DOS saw it, the mouse driver's press counter, the quit
+// request, and the wait for input, all from SDL's events.
+#include "host/host.h"
+#include "host/sdl/desktop.h"
+#include "io/cp437.h"
+#include <deque>
+
+namespace {
+
+struct EventState {
+  std::deque<uint8_t> keys;
+  int presses = 0;
+  uint16_t pressX = 0, pressY = 0;
+  bool quit = false;
+  unsigned arrivals = 0;  // input events so far: key codes, presses, the quit
+} E;
+
+void Push(uint8_t code) {
+  E.keys.push_back(code);
+  E.arrivals++;
+}
+
+void PushExtended(uint8_t scanCode) {
+  Push(0);
+  Push(scanCode);
+}
+
+// The text event that SDL makes of a key that gives its own code (Alt+N
+// would also type "n") is dropped: one key, one code.
+void DropText() {
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT)
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+}
+
+// The PC scan code of a key without a character, or 0. The keypad's keys
+// are cursor keys while Num Lock is off.
+uint8_t ExtendedCode(const SDL_Keysym& key) {
+  const SDL_Scancode s = key.scancode;
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
+  switch (s) {
+    case SDL_SCANCODE_F11: return 0x85;
+    case SDL_SCANCODE_F12: return 0x86;
+    case SDL_SCANCODE_HOME: return 0x47;
+    case SDL_SCANCODE_UP: return 0x48;
+    case SDL_SCANCODE_PAGEUP: return 0x49;
+    case SDL_SCANCODE_LEFT: return 0x4B;
+    case SDL_SCANCODE_RIGHT: return 0x4D;
+    case SDL_SCANCODE_END: return 0x4F;
+    case SDL_SCANCODE_DOWN: return 0x50;
+    case SDL_SCANCODE_PAGEDOWN: return 0x51;
+    case SDL_SCANCODE_INSERT: return 0x52;
+    case SDL_SCANCODE_DELETE: return 0x53;
+    default: break;
+  }
+  if (key.mod & KMOD_NUM) return 0;
+  switch (s) {
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    default: return 0;
+  }
+}
+
+// The control code of Enter, Esc, Backspace and Tab, or 0.
+uint8_t ControlCode(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return 0x0D;
+    case SDL_SCANCODE_ESCAPE: return 0x1B;
+    case SDL_SCANCODE_BACKSPACE: return 0x08;
+    case SDL_SCANCODE_TAB: return 0x09;
+    default: return 0;
+  }
+}
+
+// Keys that type a character arrive as text events; a key-down gives a code
+// only for the keys without one and for Alt+letter and Ctrl+letter. AltGr
+// (SDL's Mode) is no Alt: it types characters.
+void KeyDown(const SDL_Keysym& key) {
+  static constexpr uint8_t LetterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  const bool alt = (key.mod & KMOD_ALT) && !(key.mod & KMOD_MODE);
+  const bool ctrl = key.mod & KMOD_CTRL;
+  const uint8_t control = ControlCode(key.scancode);
+  if (alt && control == 0x0D) {
+    ToggleFullScreen();
+  } else if (control) {
+    Push(control);
+  } else if (uint8_t extended = ExtendedCode(key)) {
+    PushExtended(extended);
+  } else if (alt != ctrl) {
+    // Alt or Ctrl with another key types nothing.
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
+      const int letter = key.sym - SDLK_a;
+      if (alt)
+        PushExtended(LetterScanCodes[letter]);
+      else
+        Push(static_cast<uint8_t>(letter + 1));
+    }
+  } else {
+    return;
+  }
+  DropText();
+}
+
+void PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+}  // namespace
+
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      E.quit = true;
+      E.arrivals++;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        E.quit = true;
+        E.arrivals++;
+      } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        WindowResized();
+        RepaintWindow();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        RepaintWindow();
+      }
+      break;
+    case SDL_TEXTINPUT:
+      for (char c : Cp437FromUtf8(event.text.text)) Push(static_cast<uint8_t>(c));
+      break;
+    case SDL_KEYDOWN: KeyDown(event.key.keysym); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        ScreenPoint(event.button.x, event.button.y, E.pressX, E.pressY);
+        E.presses++;
+        E.arrivals++;
+      }
+      break;
+    default: break;
+  }
+}
+
+bool HostKeyAvailable() {
+  PumpEvents();
+  return !E.keys.empty();
+}
+
+uint8_t HostTakeKey() {
+  uint8_t code = E.keys.front();
+  E.keys.pop_front();
+  return code;
+}
+
+// Any desktop with a window has a pointer.
+bool HostMousePresent() { return true; }
+
+int HostTakePresses(uint16_t& x, uint16_t& y) {
+  PumpEvents();
+  int presses = E.presses;
+  E.presses = 0;
+  x = E.pressX;
+  y = E.pressY;
+  return presses;
+}
+
+void HostWaitInput() {
+  const unsigned before = E.arrivals;
+  PumpEvents();
+  SDL_Event event;
+  while (E.arrivals == before) {
+    if (!SDL_WaitEvent(&event)) {
+      // No more events can come: nothing to wait for but the end.
+      E.quit = true;
+      break;
+    }
+    HandleEvent(event);
+  }
+}
+
+bool HostQuitRequested() { return E.quit; }

@@ -1,0 +1,279 @@
+#include "desktop_harness.h"
+#include "replay_runner.h"
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Rect { int x, y, w, h; };
+
+// Where the game puts its screen: the widest 4:3 rectangle, centred.
+Rect Target(int width, int height) {
+  int w = width, h = width * 3 / 4;
+  if (h > height) {
+    h = height;
+    w = height * 4 / 3;
+  }
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+bool Skipped(const std::vector<Area>& skip, int x, int y) {
+  for (const Area& a : skip)
+    if (a.x1 <= x && x <= a.x2 && a.y1 <= y && y <= a.y2) return true;
+  return false;
+}
+
+Display* Open(int display) { return XOpenDisplay((":" + std::to_string(display)).c_str()); }
+
+}  // namespace
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool XvfbInstalled() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+
+int Mismatches(const Capture& window, const Shot& shot, const std::vector<Area>& skip) {
+  const Rect t = Target(window.width, window.height);
+  const bool whole = t.w % shot.width == 0 && t.h % shot.height == 0;
+  const int kx = t.w / shot.width, ky = t.h / shot.height;
+  int wrong = 0;
+  for (int y = 0; y < shot.height; y++)
+    for (int x = 0; x < shot.width; x++) {
+      if (Skipped(skip, x, y)) continue;
+      const uint32_t colour = shot.colours[shot.At(x, y)];
+      bool same = true;
+      if (whole) {
+        for (int dy = 0; dy < ky; dy++)
+          for (int dx = 0; dx < kx; dx++) same = same && window.At(t.x + x * kx + dx, t.y + y * ky + dy) == colour;
+      } else {
+        same = window.At(t.x + (2 * x + 1) * t.w / (2 * shot.width), t.y + (2 * y + 1) * t.h / (2 * shot.height)) ==
+               colour;
+      }
+      wrong += !same;
+    }
+  return wrong;
+}
+
+bool Xdotool(int display, const std::string& arguments, std::string* output) {
+  const std::string command = "DISPLAY=:" + std::to_string(display) + " timeout 15 xdotool " + arguments;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  std::array<char, 256> buffer;
+  std::string text;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) text.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  if (output) *output = text;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>& environment) {
+  dir = folder;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  server = fork();
+  if (server == 0) {
+    close(pipeFds[0]);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    const std::string fd = std::to_string(pipeFds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x1100x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  // Xvfb writes its display number once it listens.
+  std::string number;
+  pollfd ready{pipeFds[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&ready, 1, 10000) == 1 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipeFds[0]);
+  if (number.empty()) return false;
+  display = std::stoi(number);
+  if (windowManager) {
+    manager = fork();
+    if (manager == 0) {
+      setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("matchbox-window-manager", "matchbox-window-manager", "-use_titlebar", "no",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  game = fork();
+  if (game == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound device in a test
+    setenv("LSAN_OPTIONS", "suppressions=" KORVALE_SOURCE_DIR "/tests/desktop/lsan.supp", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    for (const std::string& e : environment) putenv(strdup(e.c_str()));
+    execl(KORVALE_DESKTOP, KORVALE_DESKTOP, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string id;
+  if (!Xdotool(display, "search --sync --onlyvisible --name '^KORVALE$'", &id)) return false;
+  window = std::stoul(id);
+  // No window manager: give the window the keyboard.
+  return Xdotool(display, "windowfocus --sync " + std::to_string(window));
+}
+
+DesktopRun::~DesktopRun() {
+  if (game > 0 && waitpid(game, nullptr, WNOHANG) == 0) {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  if (manager > 0) {
+    kill(manager, SIGTERM);
+    waitpid(manager, nullptr, 0);
+  }
+  if (server > 0) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
+}
+
+void DesktopRun::Keys(const std::string& names) { Xdotool(display, "key --delay 30 " + names); }
+
+void DesktopRun::Type(const std::string& text) { Xdotool(display, "type --delay 30 '" + text + "'"); }
+
+void DesktopRun::Click(int x, int y) {
+  const Capture now = Grab();
+  const Rect t = Target(now.width, now.height);
+  const int wx = t.x + (2 * x + 1) * t.w / (2 * 640), wy = t.y + (2 * y + 1) * t.h / (2 * screenHeight);
+  Xdotool(display, "mousemove --window " + std::to_string(window) + " " + std::to_string(wx) + " " +
+                       std::to_string(wy) + " click 1");
+}
+
+void DesktopRun::Resize(int width, int height) {
+  Xdotool(display, "windowsize --sync " + std::to_string(window) + " " + std::to_string(width) + " " +
+                       std::to_string(height));
+}
+
+Capture DesktopRun::Grab() const {
+  Capture capture;
+  Display* x = Open(display);
+  if (!x) return capture;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x, window, &attributes)) {
+    XImage* image = XGetImage(x, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (image) {
+      capture.width = attributes.width;
+      capture.height = attributes.height;
+      capture.pixels.resize(static_cast<size_t>(capture.width) * capture.height);
+      for (int py = 0; py < capture.height; py++)
+        for (int px = 0; px < capture.width; px++)
+          capture.pixels[static_cast<size_t>(py) * capture.width + px] =
+              static_cast<uint32_t>(XGetPixel(image, px, py) & 0xFFFFFF);
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(x);
+  return capture;
+}
+
+std::vector<std::string> DesktopRun::WindowState() const {
+  std::vector<std::string> names;
+  Display* x = Open(display);
+  if (!x) return names;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; i++) {
+      char* name = XGetAtomName(x, atoms[i]);
+      names.push_back(name);
+      XFree(name);
+    }
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return names;
+}
+
+int DesktopRun::WaitForScreen(const Shot& shot, const std::vector<Area>& skip, double seconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const Capture now = Grab();
+    const int wrong = now.width > 0 ? Mismatches(now, shot, skip) : shot.width * shot.height;
+    if (wrong == 0 || std::chrono::steady_clock::now() > end) return wrong;
+    Pause(0.05);
+  }
+}
+
+Capture DesktopRun::Cursor(int& hotX, int& hotY) const {
+  Capture capture;
+  Display* x = Open(display);
+  if (!x) return capture;
+  if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+    capture.width = image->width;
+    capture.height = image->height;
+    hotX = image->xhot;
+    hotY = image->yhot;
+    for (int i = 0; i < image->width * image->height; i++)
+      capture.pixels.push_back(static_cast<uint32_t>(image->pixels[i]));
+    XFree(image);
+  }
+  XCloseDisplay(x);
+  return capture;
+}
+
+void DesktopRun::Close() {
+  Display* x = Open(display);
+  if (!x) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, window, False, NoEventMask, &event);
+  XCloseDisplay(x);
+}
+
+int DesktopRun::WaitExit(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    const pid_t done = waitpid(game, &status, WNOHANG);
+    if (done == game) {
+      game = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    Pause(0.02);
+  }
+  return -1;
+}
+
+std::string DesktopRun::Output() const {
+  const std::vector<uint8_t> bytes = ReadBytes(dir + "/stdout.txt");
+  return std::string(bytes.begin(), bytes.end());
+}

@@ -1,0 +1,74 @@
+// Runs the desktop game on an X server of its own (Xvfb), drives it with
+// xdotool as a player would, and looks at its window, its cursor and its
+// sound from the outside.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct Shot;
+
+// True when Xvfb can be started here; the tests skip otherwise.
+bool XvfbInstalled();
+
+// A window's pixels as 0xRRGGBB.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A screen rectangle, edges included, left out of a comparison.
+struct Area { int x1, y1, x2, y2; };
+
+// How many screen pixels of the shot the window shows in another colour,
+// the shot being scaled into the window's widest centred 4:3 rectangle.
+// At a whole factor every window pixel of a screen pixel's block counts;
+// otherwise the centre of each pixel's block.
+int Mismatches(const Capture& window, const Shot& shot, const std::vector<Area>& skip = {});
+
+struct DesktopRun {
+  int display = -1;
+  pid_t server = -1, game = -1;
+  unsigned long window = 0;
+  std::string dir;
+  int screenHeight = 480;  // the game's screen: 640 x 480, or 640 x 350 on EGA
+  bool windowManager = false;  // a window manager (matchbox) runs beside the game
+  pid_t manager = -1;
+
+  // Starts an X server of 1400 x 1100 pixels and the game in dir with the
+  // environment variables given (NAME=VALUE) beside DISPLAY; waits for the
+  // game's window. False when either does not come.
+  bool Start(const std::string& dir, const std::vector<std::string>& environment = {});
+  ~DesktopRun();
+
+  // xdotool, on this display: keys (key names), text, a click at a screen
+  // pixel of the game (mapped into the window as it is now).
+  void Keys(const std::string& names);
+  void Type(const std::string& text);
+  void Click(int x, int y);
+  void Resize(int width, int height);
+
+  Capture Grab() const;
+  // The names of the atoms in the window's _NET_WM_STATE.
+  std::vector<std::string> WindowState() const;
+  // Grabs until the window shows the shot (outside skip) or seconds pass;
+  // returns the mismatches of the last grab.
+  int WaitForScreen(const Shot& shot, const std::vector<Area>& skip = {}, double seconds = 10) const;
+  // The pointer's cursor image as 0xAARRGGBB, its size and hotspot.
+  Capture Cursor(int& hotX, int& hotY) const;
+
+  // Asks the window to close, as a window manager's close button does.
+  void Close();
+  // Waits for the game to end; its exit status, or -1 when it does not end
+  // in time (it is then killed).
+  int WaitExit(double seconds = 10);
+
+  std::string Output() const;  // the game's standard output
+};
+
+// Runs xdotool with the arguments on display; true when it succeeded.
+bool Xdotool(int display, const std::string& arguments, std::string* output = nullptr);
+
+void Pause(double seconds);
