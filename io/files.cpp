@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +49,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;  // nothing written: the disk is full
+      return false;
+    }
     data += n;
     size -= static_cast<size_t>(n);
   }
@@ -61,17 +66,28 @@ int ReadWholeFile(const std::string& name, bool readWrite, std::vector<uint8_t>&
   bytes.clear();
   int fd = open(name.c_str(), (readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd < 0) return CodeOfErrno(errno, IoFileNotFound);
+  // A folder of that name opens read-only here; it is no file, as under DOS.
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return IoAccessDenied;
+  }
   bool ok = ReadAll(fd, bytes);
   close(fd);
-  if (!ok) RuntimeError(IoReadError, name);
-  return IoOk;
+  return ok ? IoOk : IoReadError;
+}
+
+int OpenAndReadFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes) {
+  int status = ReadWholeFile(name, readWrite, bytes);
+  if (status == IoReadError) RuntimeError(status, name);
+  return status;
 }
 
 void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail) {
   std::vector<uint8_t> content = bytes;
   if (keepTail) {
     std::vector<uint8_t> old;
-    if (ReadWholeFile(name, false, old) == IoOk && old.size() > bytes.size())
+    if (OpenAndReadFile(name, false, old) == IoOk && old.size() > bytes.size())
       content.insert(content.end(), old.begin() + static_cast<long>(bytes.size()), old.end());
   }
   // A file that exists but may not be written is not replaced behind its back.
@@ -80,11 +96,11 @@ void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, boo
   std::string temporary = name + ".new";
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) RuntimeError(CodeOfErrno(errno, IoWriteError), name);
-  bool ok = WriteAll(fd, content.data(), content.size()) && fsync(fd) == 0;
-  int error = errno;
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(temporary.c_str(), name.c_str()) != 0) {
-    if (ok) error = errno;
+  int error = 0;
+  if (!WriteAll(fd, content.data(), content.size()) || fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), name.c_str()) != 0) error = errno;
+  if (error != 0) {
     unlink(temporary.c_str());
     RuntimeError(CodeOfErrno(error, IoWriteError), name);
   }

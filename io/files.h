@@ -17,9 +17,11 @@ enum IoCode {
 
 // Opens the file (for reading and writing when readWrite, as data files are
 // opened; for reading only otherwise) and reads all of it into bytes.
-// Returns the I/O status of the opening: 0, or the code of why it failed.
-// A failure while reading an opened file is fatal.
+// Returns 0, the code of why the opening failed, or IoReadError when the
+// opened file could not be read.
 int ReadWholeFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes);
+// The same, but a failure while reading an opened file is fatal.
+int OpenAndReadFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes);
 
 // Replaces the file with bytes: a temporary file in the same directory is
 // written, flushed and renamed over it, so no crash leaves a half-written

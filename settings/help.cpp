@@ -58,7 +58,7 @@ void DecodeHelpText(const std::vector<uint8_t>& bytes, HelpPagesText& text) {
   for (auto& page : text)
     for (std::string& line : page) {
       line.clear();
-      for (; pos < end && bytes[pos] != '\r' && bytes[pos] != '\n'; pos++)
+      for (; pos < end && bytes[pos] != '\r'; pos++)
         if (line.size() < HelpLineWidth) line += static_cast<char>(bytes[pos] - (line.size() + 1));
       if (pos < end && bytes[pos] == '\r') pos++;
       if (pos < end && bytes[pos] == '\n') pos++;
@@ -67,7 +67,7 @@ void DecodeHelpText(const std::vector<uint8_t>& bytes, HelpPagesText& text) {
 
 void LoadHelp() {
   std::vector<uint8_t> bytes;
-  int status = ReadWholeFile(Text(MsgHelpFile), false, bytes);
+  int status = OpenAndReadFile(Text(MsgHelpFile), false, bytes);
   Help.HelpLoaded = true;
   Help.HelpAvailable = status == IoOk;
   if (Help.HelpAvailable) DecodeHelpText(bytes, Help.HelpText);

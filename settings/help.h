@@ -22,8 +22,8 @@ void HelpViewer();
 void LoadHelp();
 void ShowHelpPage();
 
-// Reads a help file's bytes as a text file: lines end at 0Dh (a 0Ah after it
-// is skipped; a lone 0Ah ends a line too), 1Ah ends the text, only the first
+// Reads a help file's bytes as a text file: a stored 0Dh ends its line (a
+// 0Ah after it is skipped), a stored 1Ah ends the text, only the first
 // 47 characters of a line are kept, each less its column number (modulo 256),
 // and lines missing at the end come out empty.
 void DecodeHelpText(const std::vector<uint8_t>& bytes, HelpPagesText& text);

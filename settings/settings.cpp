@@ -23,7 +23,7 @@ int16_t InRange(int16_t value, int16_t low, int16_t high, int16_t fallback) {
 
 std::vector<uint8_t> ReadRecord() {
   std::vector<uint8_t> bytes;
-  int status = ReadWholeFile(SettingsFileName, true, bytes);
+  int status = OpenAndReadFile(SettingsFileName, true, bytes);
   if (status != 0) RuntimeError(status, SettingsFileName);
   if (bytes.size() < RecordSize) RuntimeError(IoReadError, SettingsFileName);
   return bytes;
@@ -54,7 +54,7 @@ SettingsState DecodeSettings(const std::vector<uint8_t>& b) {
 
 void LoadSettings() {
   std::vector<uint8_t> bytes;
-  if (ReadWholeFile(SettingsFileName, true, bytes) != 0) {
+  if (OpenAndReadFile(SettingsFileName, true, bytes) != 0) {
     Settings = SettingsState();
     ReplaceFile(SettingsFileName, EncodeSettings(Settings), false);
     return;

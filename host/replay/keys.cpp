@@ -59,8 +59,19 @@ bool KeyCodesOf(const std::string& name, std::vector<uint8_t>& codes) {
     codes = alt ? std::vector<uint8_t>{0, LetterScan[index]} : std::vector<uint8_t>{static_cast<uint8_t>(index + 1)};
     return true;
   }
-  std::string character = Cp437FromUtf8(name);
-  if (character.size() != 1 || static_cast<uint8_t>(character[0]) < 0x20) return false;
+  std::string character;
+  if (!TextCodes(name, character) || character.size() != 1) return false;
   codes.push_back(static_cast<uint8_t>(character[0]));
+  return true;
+}
+
+bool TextCodes(const std::string& utf8, std::string& codes) {
+  codes.clear();
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t cp = 0;
+    const int code = NextCodePoint(utf8, pos, cp) ? Cp437Code(cp) : -1;
+    if (code < 0x20) return false;
+    codes += static_cast<char>(code);
+  }
   return true;
 }

@@ -4,11 +4,22 @@
 #include "host/host.h"
 #include "host/replay/keys.h"
 #include "io/cp437.h"
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 
 ReplayFrame LastFrame;
+
+bool IsSetUpVerb(const std::string& verb) {
+  return verb == "display" || verb == "mouse" || verb == "clock" || verb == "date" || verb == "random";
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
 
 namespace {
 
@@ -29,6 +40,10 @@ struct Machine {
   bool quit = false;
 } M;
 
+// SIGINT and SIGTERM ask for the shutdown, as closing the window does.
+volatile std::sig_atomic_t Signalled = 0;
+void OnSignal(int) { Signalled = 1; }
+
 void Trace(const std::string& line) {
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
@@ -40,12 +55,6 @@ void Trace(const std::string& line) {
   std::exit(2);
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
 
 void AdvanceClock(int64_t ms) {
   M.clockMs += ms;
@@ -83,10 +92,11 @@ bool Execute(const ReplayLine& line) {
     }
   } else if (line.verb == "key" || line.verb == "type") {
     std::vector<uint8_t> codes;
+    std::string text;
     if (line.verb == "key")
       KeyCodesOf(a, codes);
-    else
-      for (char c : Cp437FromUtf8(a)) codes.push_back(static_cast<uint8_t>(c));
+    else if (TextCodes(a, text))
+      codes.assign(text.begin(), text.end());
     M.keys.insert(M.keys.end(), codes.begin(), codes.end());
     return true;
   } else if (line.verb == "click") {
@@ -107,16 +117,14 @@ bool Execute(const ReplayLine& line) {
   return false;
 }
 
-bool IsSetUp(const std::string& verb) {
-  return verb == "display" || verb == "mouse" || verb == "clock" || verb == "date" || verb == "random";
-}
-
 }  // namespace
 
 void StartReplay(std::vector<ReplayLine> lines) {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   M = Machine();
   M.lines = std::move(lines);
-  while (M.next < M.lines.size() && IsSetUp(M.lines[M.next].verb)) Execute(M.lines[M.next++]);
+  while (M.next < M.lines.size() && IsSetUpVerb(M.lines[M.next].verb)) Execute(M.lines[M.next++]);
 }
 
 HostDisplay HostDetectDisplay() { return M.display; }
@@ -152,7 +160,7 @@ void HostSetCursorShape(const uint16_t*, const uint16_t*, int, int) {}
 void HostShowCursor(bool) {}
 
 void HostWaitInput() {
-  for (;;) {
+  while (!Signalled) {
     if (M.next >= M.lines.size()) {
       std::fflush(stdout);
       std::fputs("korvale-replay: script ended while waiting for input\n", stderr);
@@ -162,7 +170,7 @@ void HostWaitInput() {
   }
 }
 
-bool HostQuitRequested() { return M.quit; }
+bool HostQuitRequested() { return M.quit || Signalled; }
 
 void HostSpeakerTone(unsigned frequency) { Trace("tone " + std::to_string(frequency)); }
 void HostSpeakerOff() { Trace("silence"); }
@@ -206,8 +214,8 @@ void HostConsoleClear() {}
 void HostConsoleWriteLine(const std::string& text) { Trace("console " + Utf8FromCp437(text)); }
 
 uint8_t HostConsoleReadKey() {
-  while (M.keys.empty() && !M.quit) HostWaitInput();
-  return M.quit ? 0 : HostTakeKey();
+  while (M.keys.empty() && !HostQuitRequested()) HostWaitInput();
+  return M.keys.empty() ? 0 : HostTakeKey();
 }
 
 void HostExit(int code) {

@@ -19,6 +19,13 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines);
 // mouse, clock, date, random) up to the first other line.
 void StartReplay(std::vector<ReplayLine> lines);
 
+// The directives that set the machine up: the leading run of them is
+// executed before the program starts.
+bool IsSetUpVerb(const std::string& verb);
+
+// Days of a month (1..12) of a year.
+int DaysInMonth(int year, int month);
+
 // Writes the last presented frame as an 8-bit indexed PNG; false on failure.
 bool WriteShot(const std::string& path);
 

@@ -1,17 +1,28 @@
 // The replay language: one directive per line, checked whole before the run.
 #include "host/replay/keys.h"
 #include "host/replay/replay.h"
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
 
-bool IsNumber(const std::string& text, bool allowFraction) {
-  if (text.empty()) return false;
+// A number 0 <= v <= limit in plain decimal notation (no exponent, no inf).
+bool IsNumber(const std::string& text, bool allowFraction, double limit) {
+  if (text.empty() || text.find_first_not_of(allowFraction ? "0123456789." : "0123456789") != std::string::npos)
+    return false;
   char* end = nullptr;
   double v = std::strtod(text.c_str(), &end);
-  return *end == 0 && v >= 0 && (allowFraction || v == static_cast<long>(v));
+  return *end == 0 && v <= limit;
+}
+
+// Digits at the given places of text and the separators between them.
+bool Matches(const std::string& text, const char* pattern) {
+  if (text.size() != std::char_traits<char>::length(pattern)) return false;
+  for (size_t i = 0; i < text.size(); i++)
+    if (pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i]) return false;
+  return true;
 }
 
 // An error message for a bad argument, or "" when the line is sound.
@@ -19,18 +30,16 @@ std::string Check(const std::string& verb, const std::string& a) {
   if (verb == "display") return a == "vga" || a == "ega" || a == "none" ? "" : "display is vga, ega or none";
   if (verb == "mouse") return a == "on" || a == "off" ? "" : "mouse is on or off";
   if (verb == "clock") {
-    int h, m, s, c;
-    char tail;
-    bool ok = std::sscanf(a.c_str(), "%2d:%2d:%2d.%2d%c", &h, &m, &s, &c, &tail) == 4 && h >= 0 && h < 24 &&
-              m >= 0 && m < 60 && s >= 0 && s < 60 && c >= 0 && c < 100;
+    int h = 0, m = 0, sec = 0, c = 0;
+    bool ok = Matches(a, "99:99:99.99") && std::sscanf(a.c_str(), "%d:%d:%d.%d", &h, &m, &sec, &c) == 4 &&
+              h < 24 && m < 60 && sec < 60;
     return ok ? "" : "clock is HH:MM:SS.cc";
   }
   if (verb == "date") {
-    int y, m, d;
-    char tail;
-    bool ok = std::sscanf(a.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3 && y >= 1 && m >= 1 && m <= 12 &&
-              d >= 1 && d <= 31;
-    return ok ? "" : "date is YYYY-MM-DD";
+    int y = 0, m = 0, d = 0;
+    bool ok = Matches(a, "9999-99-99") && std::sscanf(a.c_str(), "%d-%d-%d", &y, &m, &d) == 3 && y >= 1 &&
+              m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
+    return ok ? "" : "date is YYYY-MM-DD, a real day";
   }
   if (verb == "random") {
     std::istringstream in(a);
@@ -48,14 +57,17 @@ std::string Check(const std::string& verb, const std::string& a) {
     std::vector<uint8_t> codes;
     return KeyCodesOf(a, codes) ? "" : "unknown key " + a;
   }
-  if (verb == "type") return a.empty() ? "type needs text" : "";
+  if (verb == "type") {
+    std::string codes;
+    return !a.empty() && TextCodes(a, codes) ? "" : "type needs text of code page 437 characters";
+  }
   if (verb == "click") {
     std::istringstream in(a);
     std::string x, y, extra;
     in >> x >> y;
-    return IsNumber(x, false) && IsNumber(y, false) && !(in >> extra) ? "" : "click takes X Y";
+    return IsNumber(x, false, 65535) && IsNumber(y, false, 65535) && !(in >> extra) ? "" : "click takes X Y";
   }
-  if (verb == "wait") return IsNumber(a, true) ? "" : "wait takes seconds";
+  if (verb == "wait") return IsNumber(a, true, 1e7) ? "" : "wait takes seconds (at most 10000000)";
   if (verb == "shot") return a.empty() ? "shot needs a file name" : "";
   if (verb == "close") return a.empty() ? "" : "close takes nothing";
   return "unknown directive " + verb;
@@ -66,6 +78,7 @@ std::string Check(const std::string& verb, const std::string& a) {
 bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) {
   std::istringstream in(text);
   std::string raw;
+  bool started = false;
   for (int number = 1; std::getline(in, raw); number++) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t start = raw.find_first_not_of(" \t");
@@ -82,6 +95,10 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) 
       }
     }
     std::string error = Check(verb, argument);
+    // The machine is set up before the program starts, by the leading lines.
+    const bool setUp = verb == "display" || verb == "mouse";
+    if (setUp && started) error = verb + " comes before the first input, wait or shot line";
+    started = started || !IsSetUpVerb(verb);
     if (!error.empty()) {
       std::fprintf(stderr, "korvale-replay: %d: %s\n", number, error.c_str());
       return false;

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "host/sdl/desktop.h"
 #include "io/cp437.h"
+#include <cctype>
 #include <deque>
 
 namespace {
@@ -27,10 +28,24 @@ void PushExtended(uint8_t scanCode) {
 
 // The text event that SDL makes of a key that gives its own code (Alt+N
 // would also type "n") is dropped: one key, one code.
+// True when the next event is text, the text that the key just pressed typed.
+bool NextIsText(SDL_Event& next) {
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT;
+}
+
 void DropText() {
   SDL_Event next;
-  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT)
-    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  if (NextIsText(next)) SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+}
+
+// AltGr is SDL's Mode, or on X11 with many layouts the right Alt: then its
+// key types a character other than the key's own (AltGr+Q typing '@').
+bool IsAltGr(const SDL_Keysym& key) {
+  if (key.mod & KMOD_MODE) return true;
+  SDL_Event next;
+  if ((key.mod & KMOD_ALT) != KMOD_RALT || !NextIsText(next)) return false;
+  const char* text = next.text.text;
+  return !(text[0] != 0 && text[1] == 0 && std::tolower(static_cast<unsigned char>(text[0])) == key.sym);
 }
 
 // The PC scan code of a key without a character, or 0. The keypad's keys
@@ -82,13 +97,13 @@ uint8_t ControlCode(SDL_Scancode s) {
 }
 
 // Keys that type a character arrive as text events; a key-down gives a code
-// only for the keys without one and for Alt+letter and Ctrl+letter. AltGr
-// (SDL's Mode) is no Alt: it types characters.
+// only for the keys without one and for Alt+letter and Ctrl+letter. AltGr is
+// no Alt: it types characters.
 void KeyDown(const SDL_Keysym& key) {
   static constexpr uint8_t LetterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                                   0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                                   0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  const bool alt = (key.mod & KMOD_ALT) && !(key.mod & KMOD_MODE);
+  const bool alt = (key.mod & KMOD_ALT) && !IsAltGr(key);
   const bool ctrl = key.mod & KMOD_CTRL;
   const uint8_t control = ControlCode(key.scancode);
   if (alt && control == 0x0D) {

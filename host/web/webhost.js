@@ -146,7 +146,10 @@ var KorvaleWeb = {
   resolveWait: null,
   hiddenSave: false,
 
+  arrivals: 0,     // input events so far
+
   wake: function(result) {
+    if (result === 0) this.arrivals++;
     if (!this.resolveWait) return;
     var resolve = this.resolveWait;
     this.resolveWait = null;
@@ -156,8 +159,11 @@ var KorvaleWeb = {
   // Resolves 0 on the next input event, 1 when the page was hidden (the
   // program then saves its records and waits again).
   waitInput: async function() {
+    var before = this.arrivals;
     await this.syncFiles();
     this.showFrame();
+    // An event that came while the files were being stored counts as new.
+    if (this.arrivals !== before) return 0;
     if (this.hiddenSave) {
       this.hiddenSave = false;
       return 1;

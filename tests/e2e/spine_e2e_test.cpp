@@ -1,6 +1,7 @@
 // Start-up, the title screen and main menu, shutdown, and the files the spine
 // reads and writes, through korvale-replay.
 #include "replay_runner.h"
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,11 +183,25 @@ TEST(Spine, FileFailuresEndWithTheRuntimeErrorReport) {
   EXPECT_FALSE(FileExists(dir + "/KORVALE.REC"));
 }
 
+TEST(Spine, AFolderNamedLikeAFileIsNoFile) {
+  std::string dir = Dir("folder");
+  std::filesystem::create_directory(dir + "/KORVALEI.CPT");
+  // The help viewer reports its file missing and waits for a key; the program goes on.
+  ReplayRun run = RunReplay(dir, "key 1\nkey x\nkey 9\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+}
+
 TEST(Spine, ReplayScriptErrorsAreReported) {
   std::string dir = Dir("script-errors");
-  for (const char* script : {"frobnicate\n", "key Hyper\n", "random 1.5\n", "click 10\n", "clock 25:00:00.00\n"}) {
-    ReplayRun run = RunReplay(dir, script);
-    EXPECT_EQ(run.status, 2) << script;
-    EXPECT_NE(run.errors.find("korvale-replay: 1: "), std::string::npos) << script;
+  struct Case { const char* script; int line; };
+  const Case cases[] = {{"frobnicate\n", 1},       {"key Hyper\n", 1},           {"random 1.5\n", 1},
+                        {"click 10\n", 1},          {"clock 25:00:00.00\n", 1},   {"clock 12:00:00.5\n", 1},
+                        {"date 2001-02-31\n", 1},   {"wait inf\n", 1},            {"wait 1e3\n", 1},
+                        {"key €\n", 1},             {"type ab€\n", 1},            {"key 4\nmouse on\n", 2}};
+  for (const Case& c : cases) {
+    ReplayRun run = RunReplay(dir, c.script);
+    EXPECT_EQ(run.status, 2) << c.script;
+    EXPECT_NE(run.errors.find("korvale-replay: " + std::to_string(c.line) + ": "), std::string::npos) << c.script;
   }
 }

@@ -74,8 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {Long60.substr(0, 47), "next"}},
         DecodeCase{"LastLineWithoutLineEnd", Stored("one") + "\r\n" + Stored("two"), {"one", "two"}},
         DecodeCase{"EmptyLinesKeepTheirPlace", "\r\n\r\n" + Stored("third") + "\r\n", {"", "", "third"}},
-        DecodeCase{"BareLineFeedsAndCarriageReturns", Stored("a") + "\n" + Stored("b") + "\r" + Stored("c") + "\r\r\n" +
-                                                          Stored("d"), {"a", "b", "c", "", "d"}},
+        // 07h at column 3 is stored as 0Ah: a character, not a line end.
+        DecodeCase{"StoredLineFeedIsACharacter", Stored("ab\x07" "c") + "\r\n" + Stored("d"), {"ab\x07" "c", "d"}},
+        DecodeCase{"CarriageReturnAloneEndsALine", Stored("b") + "\r" + Stored("c") + "\r\r\n" + Stored("d"),
+                   {"b", "c", "", "d"}},
         DecodeCase{"EndOfTextByte", Stored("one") + "\r\n" + Stored("tw") + "\x1A" + Stored("three") + "\r\n", {"one", "tw"}},
         DecodeCase{"EndOfTextInTheSkippedRest", Stored(Long60.substr(0, 50)) + "\x1A\r\n" + Stored("gone"),
                    {Long60.substr(0, 47)}},
