@@ -1,6 +1,7 @@
 // Start-up, the title screen and main menu, shutdown, and the files the spine
 // reads and writes, through korvale-replay.
 #include "replay_runner.h"
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,19 @@ TEST(Spine, SettingsFileChoosesPaletteAndLanguage) {
   EXPECT_EQ(s.colours[1], 0xFFFFFFu) << "palette 1 gives register 1 EGA 63";
   EXPECT_EQ(ReadBytes(dir + "/KORVALE.CFG"), (std::vector<uint8_t>{3, 0, 6, 0, 1, 0, 0, 0, 0}))
       << "settings are not written at shutdown";
+}
+
+TEST(Spine, SettingsOutOfRangeStartWithTheDefaults) {
+  std::string dir = Dir("settings-range");
+  const std::vector<uint8_t> odd = {9, 0, 1, 0, 0, 0, 7, 0, 3};  // board 9, 1 colour, palette 0
+  WriteBytes(dir + "/KORVALE.CFG", odd);
+  ASSERT_EQ(RunReplay(dir, "shot odd.png\nkey 4\nkey F10\nkey 9\n").status, 0);
+  std::string reference = Dir("settings-defaults");
+  ASSERT_EQ(RunReplay(reference, "shot default.png\nkey 9\n").status, 0);
+  Shot a = ReadShot(dir + "/odd.png"), b = ReadShot(reference + "/default.png");
+  EXPECT_EQ(a.pixels, b.pixels) << "board 2 and four colours in force";
+  EXPECT_TRUE(std::equal(a.colours, a.colours + 16, b.colours)) << "palette 7 in force";
+  EXPECT_EQ(ReadBytes(dir + "/KORVALE.CFG"), odd) << "the file is only written by Save and the switch";
 }
 
 TEST(Spine, NoGraphicsCardReportsAndWaitsForAKey) {
