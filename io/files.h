@@ -1,5 +1,6 @@
 // Data files in the current directory, read whole and replaced atomically.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ int OpenAndReadFile(const std::string& name, bool readWrite, std::vector<uint8_t
 // file. With keepTail, the old file's bytes beyond bytes.size() are kept.
 // Any failure is fatal.
 void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail);
+
+// The files' 16-bit fields, little-endian.
+inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline void Put16(std::vector<uint8_t>& bytes, uint16_t v) {
+  bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+  bytes.push_back(static_cast<uint8_t>(v >> 8));
+}
 
 // "Runtime error N: <what> (<file name>)" on standard error, then the
 // program ends with exit code N.

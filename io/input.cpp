@@ -35,6 +35,10 @@ uint8_t ReadKeyCode() {
   return code;
 }
 
+void DiscardWaitingKeys() {
+  while (ConsoleKeyPressed()) ReadKeyCode();
+}
+
 void WaitClickOrKey() {
   if (Input.MousePresent)
     WaitMousePress();

@@ -17,6 +17,8 @@ extern InputState Input;
 extern const uint16_t MouseCursorShape[34];
 
 uint8_t ReadKeyCode();
+// Reads and drops every key code that waits.
+void DiscardWaitingKeys();
 void WaitClickOrKey();
 bool DetectMouse();
 void SetMouseCursor(const uint16_t shape[34]);

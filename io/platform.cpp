@@ -49,7 +49,6 @@ void CallMouseDriver(uint8_t, MouseRegisters& regs) {
   switch (regs.ax) {
     case 0x00:
       regs.ax = HostMousePresent() ? 0xFFFF : 0;
-      regs.bx = 2;
       break;
     case 0x01: HostShowCursor(true); break;
     case 0x02: HostShowCursor(false); break;

@@ -106,7 +106,7 @@ void ResetNameField() {
 
 void EnterName() {
   const int y = RowY(Records.NewEntryPlace);
-  while (ConsoleKeyPressed()) ReadKeyCode();
+  DiscardWaitingKeys();
   ResetNameField();
   uint8_t key = 0;
   do {

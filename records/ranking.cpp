@@ -4,12 +4,11 @@
 #include "game/scoring.h"
 #include "io/platform.h"
 #include "records/records.h"
-#include "settings/settings.h"
 
 bool CheckRecord() {
   const int32_t score = Scoring.Score;
   if (score == 0) return false;
-  int32_t& best = Records.MatchBest[Settings.BoardSize - 1][Settings.ColourLevel - 1];
+  int32_t& best = CurrentMatchBest();
   if (best < score) best = score;
 
   // Among equal scores the newest comes first.

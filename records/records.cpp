@@ -18,13 +18,6 @@ void ForEachEntry(F f) {
       for (auto& entry : level) f(entry);
 }
 
-void Put16(std::vector<uint8_t>& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 }  // namespace
 
 std::vector<uint8_t> EncodeRecordTable() {
@@ -84,6 +77,8 @@ void ClearMatchBest() {
   for (auto& size : Records.MatchBest)
     for (int32_t& best : size) best = 0;
 }
+
+int32_t& CurrentMatchBest() { return Records.MatchBest[Settings.BoardSize - 1][Settings.ColourLevel - 1]; }
 
 RecordEntry& CurrentListEntry(int place) {
   return Records.Table[Settings.BoardSize - 1][Settings.ColourLevel - 1][place - 1];

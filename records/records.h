@@ -33,8 +33,10 @@ void ClearMatchBest();
 // Ranks Score into the current list; true when an entry was made at NewEntryPlace.
 bool CheckRecord();
 
-// The list of the board size and colour level in force, place 1..12.
+// The list of the board size and colour level in force, place 1..12, and
+// its match best.
 RecordEntry& CurrentListEntry(int place);
+int32_t& CurrentMatchBest();
 
 // The table's 3,564 file bytes and back, field by field, little-endian.
 std::vector<uint8_t> EncodeRecordTable();

@@ -10,7 +10,6 @@
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
 #include "screen/number.h"
-#include "settings/settings.h"
 #include "shell/messages.h"
 
 const DesignBox GameButtons[GameButtonCount] = {{358, 455, 428, 471}, {445, 455, 515, 471}, {532, 455, 602, 471},
@@ -141,7 +140,7 @@ void DrawPanelValues() {
   for (int i = 0; i < 5; i++) ShowNumber(X(450), Y(TileLabels[i].y), tileValues[i + 1]);
   for (int i = 0; i < 5; i++) ShowNumber(X(614), Y(FitLabels[i].y), n.Fits[i]);
   ShowNumber(X(614), Y(183), CurrentListEntry(1).score);
-  ShowNumber(X(614), Y(209), Records.MatchBest[Settings.BoardSize - 1][Settings.ColourLevel - 1]);
+  ShowNumber(X(614), Y(209), CurrentMatchBest());
   ClearArea(10, 471, 60, 619, 143);
   SetTextStyle(DefaultFont, 0, 2);
   ShowNumber(X(619), Y(102), Scoring.Score);

@@ -10,13 +10,6 @@ namespace {
 
 constexpr size_t RecordSize = 9;
 
-int16_t Word(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
-
-void PutWord(std::vector<uint8_t>& b, int16_t v) {
-  b.push_back(static_cast<uint8_t>(v & 0xFF));
-  b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-
 int16_t InRange(int16_t value, int16_t low, int16_t high, int16_t fallback) {
   return value >= low && value <= high ? value : fallback;
 }
@@ -33,10 +26,10 @@ std::vector<uint8_t> ReadRecord() {
 
 std::vector<uint8_t> EncodeSettings(const SettingsState& s) {
   std::vector<uint8_t> b;
-  PutWord(b, s.BoardSize);
-  PutWord(b, s.ColourCount);
-  PutWord(b, s.PaletteNumber);
-  PutWord(b, s.Language);
+  Put16(b, static_cast<uint16_t>(s.BoardSize));
+  Put16(b, static_cast<uint16_t>(s.ColourCount));
+  Put16(b, static_cast<uint16_t>(s.PaletteNumber));
+  Put16(b, static_cast<uint16_t>(s.Language));
   b.push_back(s.SoundOn);
   return b;
 }
@@ -44,10 +37,10 @@ std::vector<uint8_t> EncodeSettings(const SettingsState& s) {
 SettingsState DecodeSettings(const std::vector<uint8_t>& b) {
   const SettingsState defaults;
   SettingsState s;
-  s.BoardSize = InRange(Word(b, 0), 1, 3, defaults.BoardSize);
-  s.ColourCount = InRange(Word(b, 2), 4, 6, defaults.ColourCount);
-  s.PaletteNumber = InRange(Word(b, 4), 1, 8, defaults.PaletteNumber);
-  s.Language = Word(b, 6);
+  s.BoardSize = InRange(static_cast<int16_t>(Get16(&b[0])), 1, 3, defaults.BoardSize);
+  s.ColourCount = InRange(static_cast<int16_t>(Get16(&b[2])), 4, 6, defaults.ColourCount);
+  s.PaletteNumber = InRange(static_cast<int16_t>(Get16(&b[4])), 1, 8, defaults.PaletteNumber);
+  s.Language = static_cast<int16_t>(Get16(&b[6]));
   s.SoundOn = b[8];
   return s;
 }

@@ -25,7 +25,7 @@ void GalleryReturn() {
 
 void MouseOff() {
   Input.MousePresent = false;
-  while (ConsoleKeyPressed()) ReadKeyCode();
+  DiscardWaitingKeys();
   DrawMainMenu();
 }
 
@@ -37,10 +37,10 @@ int PressedButton() {
   return -1;
 }
 
-void MouseMenuCommand() {
-  Input.LastKey = '1';
-  WaitMousePress();
-  switch (PressedButton()) {
+// Runs menu item 0..6 (help, options, gallery, game, language, mouse off,
+// quit); anything else does nothing.
+void RunMenuItem(int item) {
+  switch (item) {
     case 0: HelpViewer(); break;
     case 1: OptionsScreen(); break;
     case 2: ShowGallery(); GalleryReturn(); break;
@@ -52,16 +52,16 @@ void MouseMenuCommand() {
   }
 }
 
+void MouseMenuCommand() {
+  Input.LastKey = '1';
+  WaitMousePress();
+  RunMenuItem(PressedButton());
+}
+
+// The keys "1" to "5" are items 0..4; "9" ends the loop by its code alone.
 void KeyboardMenuCommand() {
   Input.LastKey = ReadKeyCode();
-  switch (Input.LastKey) {
-    case '1': HelpViewer(); break;
-    case '2': OptionsScreen(); break;
-    case '3': ShowGallery(); GalleryReturn(); break;
-    case '4': PlayGame(); break;
-    case '5': SwitchLanguage(); break;
-    default: break;
-  }
+  if (Input.LastKey >= '1' && Input.LastKey <= '5') RunMenuItem(Input.LastKey - '1');
 }
 
 }  // namespace

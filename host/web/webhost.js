@@ -3,7 +3,7 @@
 // screen pixels, a square wave scheduled by time stamp, the clock, and the
 // player's files kept in IndexedDB.
 var KorvaleWeb = {
-  // ---- Keys: the DOS codes of DESIGN.md ----------------------------------
+  // ---- Keys: DOS key codes (a character, or 0 and a PC scan code) ---------
   // Keys without a character: their PC scan codes.
   scanCodes: {
     F1: 0x3B, F2: 0x3C, F3: 0x3D, F4: 0x3E, F5: 0x3F, F6: 0x40, F7: 0x41, F8: 0x42,

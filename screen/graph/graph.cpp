@@ -71,18 +71,15 @@ void InitGraph(int& driver, int& mode, const std::string&) {
   bool vga = display == HostDisplay::Vga;
   driver = vga ? VgaDriver : EgaDriver;
   mode = vga ? 2 : 1;
+  // The mode's defaults; the registrations stand.
+  GraphState fresh;
+  fresh.driverRegistered = Graph.driverRegistered;
+  fresh.fontRegistered = Graph.fontRegistered;
+  Graph = std::move(fresh);
   Graph.width = 640;
   Graph.height = vga ? 480 : 350;
   Graph.pixels.assign(static_cast<size_t>(Graph.width) * Graph.height, 0);
   std::copy(std::begin(DefaultEgaPalette), std::end(DefaultEgaPalette), Graph.registers);
-  Graph.color = 15;
-  Graph.fillColor = 15;
-  Graph.font = DefaultFont;
-  Graph.charSize = 1;
-  Graph.userMultX = Graph.userDivX = Graph.userMultY = Graph.userDivY = 1;
-  Graph.justifyH = LeftText;
-  Graph.justifyV = 2;
-  Graph.cpX = Graph.cpY = 0;
   Graph.open = true;
   Graph.dirty = true;
   HostOpenScreen(Graph.width, Graph.height);
@@ -117,9 +114,6 @@ void CloseGraph() {
 bool GraphicsOpen() { return Graph.open; }
 int GetMaxX() { return Graph.width - 1; }
 int GetMaxY() { return Graph.height - 1; }
-int GraphWidth() { return Graph.width; }
-int GraphHeight() { return Graph.height; }
-const uint8_t* GraphPixels() { return Graph.pixels.data(); }
 
 void SetAllPalette(const PaletteType& palette) {
   if (palette.size > 16) {
@@ -148,7 +142,6 @@ void PresentIfChanged() {
 }
 
 void SetColor(int color) { Graph.color = color & 15; }
-int GetColor() { return Graph.color; }
 void SetFillStyle(int, int color) { Graph.fillColor = color & 15; }
 void SetLineStyle(int, unsigned, int) {}  // lines are always solid and one pixel wide
 
@@ -203,9 +196,10 @@ void FillPoly(int count, const PointType* points) {
     bottom = std::max(bottom, points[i].y);
   }
   // Scan lines through pixel centres: fill between the crossings of the edges.
+  std::vector<double> xs;
   for (int y = top; y <= bottom; y++) {
     double yc = y + 0.5;
-    std::vector<double> xs;
+    xs.clear();
     for (int i = 0; i < count; i++) {
       PointType a = points[i], b = points[(i + 1) % count];
       if (a.y == b.y) continue;

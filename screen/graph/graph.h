@@ -48,7 +48,6 @@ struct PaletteType { uint8_t size; int8_t colors[16]; };
 void SetAllPalette(const PaletteType& palette);
 
 void SetColor(int color);
-int GetColor();
 void SetFillStyle(int pattern, int color);
 void SetLineStyle(int style, unsigned pattern, int thickness);
 void SetTextStyle(int font, int direction, int size);
@@ -84,8 +83,3 @@ void PutImage(int x, int y, const std::vector<uint8_t>& buffer, int mode);
 // and handing the frame to the host when it changed since the last time.
 uint32_t EgaColourRgb(int egaValue);
 void PresentIfChanged();
-
-// Direct access for the glyph renderers.
-int GraphWidth();
-int GraphHeight();
-const uint8_t* GraphPixels();

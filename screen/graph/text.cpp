@@ -10,12 +10,10 @@ namespace {
 double StrokeScaleX() { return Graph.charSize / 3.0 * Graph.userMultX / Graph.userDivX; }
 double StrokeScaleY() { return Graph.charSize / 3.0 * Graph.userMultY / Graph.userDivY; }
 
-void StrokeLine(int x1, int y1, int x2, int y2) { Line(x1, y1, x2, y2); }
-
 // Draws text with its box's top left corner at (left, top).
 void DrawAt(int left, int top, const std::string& text) {
   if (Graph.font == GothicFont) {
-    StrokeTextDraw(left, top, text, StrokeScaleX(), StrokeScaleY(), StrokeLine);
+    StrokeTextDraw(left, top, text, StrokeScaleX(), StrokeScaleY(), Line);
     return;
   }
   int size = Graph.charSize;

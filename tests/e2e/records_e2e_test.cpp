@@ -16,17 +16,6 @@ int X(int v) { return (2 * v * 639 + 640) / 1280; }
 int Y(int v) { return (2 * v * 479 + 480) / 960; }
 int RowY(int place) { return Y(132 + 20 * place); }
 
-// 108 cleared entries: names of twelve blanks, numbers zero.
-Bytes ClearedTable() {
-  Bytes bytes;
-  for (int i = 0; i < 108; i++) {
-    bytes.push_back(12);
-    bytes.insert(bytes.end(), 12, ' ');
-    bytes.insert(bytes.end(), 20, 0);
-  }
-  return bytes;
-}
-
 int32_t Get32(const Bytes& b, size_t at) {
   return static_cast<int32_t>(static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
                               static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24);

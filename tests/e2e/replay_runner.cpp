@@ -63,20 +63,15 @@ int Shot::Count(int x1, int y1, int x2, int y2, int reg) const {
   return count;
 }
 
-Shot ReadShot(const std::string& path) {
-  Shot shot;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    ADD_FAILURE() << "no shot " << path;
-    return shot;
-  }
+namespace {
+
+// Reads an 8-bit indexed PNG from file; false when libpng fails.
+bool DecodeShot(FILE* file, Shot& shot) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    ADD_FAILURE() << "unreadable shot " << path;
-    return Shot();
+    return false;
   }
   png_init_io(png, file);
   png_read_info(png, info);
@@ -92,8 +87,35 @@ Shot ReadShot(const std::string& path) {
   shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
   for (int y = 0; y < shot.height; y++) png_read_row(png, &shot.pixels[static_cast<size_t>(y) * shot.width], nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+Shot ReadShot(const std::string& path) {
+  Shot shot;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    ADD_FAILURE() << "no shot " << path;
+    return shot;
+  }
+  const bool ok = DecodeShot(file, shot);
   std::fclose(file);
+  if (!ok) {
+    ADD_FAILURE() << "unreadable shot " << path;
+    return Shot();
+  }
   return shot;
+}
+
+std::vector<uint8_t> ClearedTable() {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 108; i++) {
+    bytes.push_back(12);
+    bytes.insert(bytes.end(), 12, ' ');
+    bytes.insert(bytes.end(), 20, 0);
+  }
+  return bytes;
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {

@@ -32,6 +32,9 @@ struct Shot {
 };
 Shot ReadShot(const std::string& path);
 
+// A cleared KORVALE.REC: 108 entries of a twelve-blank name and zeros.
+std::vector<uint8_t> ClearedTable();
+
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);

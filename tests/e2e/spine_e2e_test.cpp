@@ -9,17 +9,6 @@ namespace {
 
 const std::vector<uint8_t> DefaultSettings = {2, 0, 4, 0, 7, 0, 1, 0, 1};
 
-// A cleared records table: 108 entries of twelve blanks and zeros.
-std::vector<uint8_t> ClearedTable() {
-  std::vector<uint8_t> bytes;
-  for (int i = 0; i < 108; i++) {
-    bytes.push_back(12);
-    bytes.insert(bytes.end(), 12, ' ');
-    bytes.insert(bytes.end(), 20, 0);
-  }
-  return bytes;
-}
-
 // The frame of the menu screens at 640 x 480 or 640 x 350 (y in pixels).
 struct Frame { int banner, subtitle, heading, body, bottom, end; };
 constexpr Frame Vga = {60, 100, 120, 140, 379, 419};

@@ -9,24 +9,8 @@
 
 namespace {
 
-void FreshBoard(int boardSize, const std::string& display = "vga") {
-  Settings = SettingsState();
-  Settings.BoardSize = static_cast<int16_t>(boardSize);
-  Settings.SoundOn = 0;
-  StartTestDisplay(display);
-  Board = BoardState();
-  Tiles = TileState();
-  Scoring = ScoringState();
-  ResetCounters();
-}
-
 struct Placed { int column, row; Tile tile; };
 
-// The replay clock stands at 12:00:00.00.
-ClockTime SecondsBeforeNoon(int seconds) {
-  const int t = 12 * 3600 - seconds;
-  return {static_cast<uint16_t>(t / 3600), static_cast<uint16_t>(t / 60 % 60), static_cast<uint16_t>(t % 60), 0};
-}
 
 class BoardTest : public GameStateTest {};
 
@@ -63,7 +47,7 @@ TEST_F(BoardTest, PlacementTestsOccupancyThenEachNeighbourInsideTheBoard) {
       {"top left corner", {{2, 1, t4}, {1, 2, t5}}, t4, 1, 1, MsgNoFit, 0},
   };
   for (const Case& c : cases) {
-    FreshBoard(1);
+    FreshGame(1, 1);
     for (const Placed& p : c.cells) Board.Cells[p.column][p.row] = p.tile;
     Tiles.CurrentTile = c.tile;
     EXPECT_EQ(TestPlacement(c.column, c.row), c.result) << c.name;
@@ -74,7 +58,7 @@ TEST_F(BoardTest, PlacementTestsOccupancyThenEachNeighbourInsideTheBoard) {
 }
 
 TEST_F(BoardTest, ClearBoardEmptiesOnlyTheBoardInForce) {
-  FreshBoard(3);
+  FreshGame(3, 1);
   for (int c = 1; c <= 11; c++)
     for (int r = 1; r <= 10; r++) Board.Cells[c][r] = MakeTile(4, 5, 6, 9);
   Settings.BoardSize = 1;
@@ -96,7 +80,7 @@ TEST_F(BoardTest, AcceptedPlacementAddsTheGainDividedByTheMirrorDivisor) {
       {1, 45, 4, 6},
   };
   for (const Case& c : cases) {
-    FreshBoard(c.boardSize);
+    FreshGame(c.boardSize, 1);
     Scoring.Score = 100;
     Tiles.CurrentTile = MakeTile(4, 5, 6, 9);
     Tiles.MirrorDivisor = static_cast<int16_t>(c.divisor);
@@ -111,7 +95,7 @@ TEST_F(BoardTest, AcceptedPlacementAddsTheGainDividedByTheMirrorDivisor) {
 }
 
 TEST_F(BoardTest, AFullDealFillsEveryCell) {
-  FreshBoard(1);
+  FreshGame(1, 1);
   Tiles.CurrentTile = MakeTile(6, 6, 6, 6);
   Scoring.ThinkingStart = GetClockTime();
   for (int r = 1; r <= 6; r++)
@@ -141,7 +125,7 @@ TEST_F(BoardTest, CellUnderAPointOfTheBoard) {
       {"ega", 34, 202, 1, 7},
   };
   for (const Case& c : cases) {
-    FreshBoard(1, c.display);
+    FreshGame(1, 1, c.display);
     int column = 0, row = 0;
     CellUnderPoint(c.x, c.y, column, row);
     EXPECT_EQ(column, c.column) << c.display << " " << c.x << "," << c.y;

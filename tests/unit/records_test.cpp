@@ -12,7 +12,6 @@
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
-#include "screen/palette.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 

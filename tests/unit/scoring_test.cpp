@@ -10,25 +10,6 @@
 
 namespace {
 
-// The replay clock starts at 12:00:00.00.
-void FreshGame(int boardSize, int colourLevel, const std::string& script = "") {
-  Settings = SettingsState();
-  Settings.BoardSize = static_cast<int16_t>(boardSize);
-  Settings.ColourCount = static_cast<int16_t>(colourLevel + 3);
-  Settings.ColourLevel = static_cast<int16_t>(colourLevel);
-  Settings.SoundOn = 0;
-  StartTestDisplay("vga", script);
-  Board = BoardState();
-  Tiles = TileState();
-  Scoring = ScoringState();
-  ResetCounters();
-}
-
-ClockTime SecondsBeforeNoon(int seconds, int hundredths = 0) {
-  const int t = 12 * 360000 - seconds * 100 - hundredths;
-  return {static_cast<uint16_t>(t / 360000), static_cast<uint16_t>(t / 6000 % 60), static_cast<uint16_t>(t / 100 % 60),
-          static_cast<uint16_t>(t % 100)};
-}
 
 class ScoringTest : public GameStateTest {};
 
@@ -127,7 +108,7 @@ TEST_F(ScoringTest, PassingEveryTileEndsBelowZero) {
 
 TEST_F(ScoringTest, RepeatedRefusalsCostMoreAsTheClockRuns) {
   // The first message stays up for 30 s; the second refusal pays for them.
-  FreshGame(1, 1, "wait 30\nkey Space\nkey Space\n");
+  FreshGame(1, 1, "vga", "wait 30\nkey Space\nkey Space\n");
   Scoring.ThinkingStart = GetClockTime();
   FineWithMessage("Occupied cell");
   EXPECT_EQ(Scoring.LastFine, 1000);
@@ -140,7 +121,7 @@ TEST_F(ScoringTest, RepeatedRefusalsCostMoreAsTheClockRuns) {
 
 TEST_F(ScoringTest, PauseIsNotThinkingTime) {
   // 10 s of thinking, a pause of 100 s, then 5 s more.
-  FreshGame(1, 1, "wait 100\nkey Space\n");
+  FreshGame(1, 1, "vga", "wait 100\nkey Space\n");
   Scoring.ThinkingStart = SecondsBeforeNoon(10);
   PauseGame();
   EXPECT_EQ(Scoring.SavedThinkingSeconds, 10);

@@ -10,13 +10,6 @@
 
 namespace {
 
-void FreshGame(const std::string& display = "vga", const std::string& script = "") {
-  Settings = SettingsState();
-  Settings.SoundOn = 0;
-  StartTestDisplay(display, script);
-  Board = BoardState();
-  Tiles = TileState();
-}
 
 std::string Colours(const Tile& t) {
   return std::to_string(t.colour[SideTop]) + " " + std::to_string(t.colour[SideRight]) + " " +
@@ -40,7 +33,7 @@ TEST_F(TileTest, DealRoundsHalvesAwayFromZero) {
       {6, "0.5 0.25 0.75 0.95", "9 5 3 8"},
   };
   for (const Case& c : cases) {
-    FreshGame("vga", std::string("random ") + c.randoms + "\n");
+    FreshGame(2, 1, "vga", std::string("random ") + c.randoms + "\n");
     Settings.ColourCount = static_cast<int16_t>(c.colourCount);
     NewRandomTile();
     EXPECT_EQ(Colours(Tiles.CurrentTile), c.tile) << c.colourCount << " colours, " << c.randoms;
@@ -58,7 +51,7 @@ TEST_F(TileTest, EndColoursComeUpHalfAsOften) {
   for (const Case& c : cases) {
     std::string randoms = "random";
     for (int i = 0; i < 4 * Deals; i++) randoms += " " + std::to_string((i + 0.5) / (4 * Deals));
-    FreshGame("vga", randoms + "\n");
+    FreshGame(2, 1, "vga", randoms + "\n");
     Settings.ColourCount = static_cast<int16_t>(c.colourCount);
     std::map<int, int> seen;
     for (int i = 0; i < Deals; i++) {
@@ -79,7 +72,7 @@ TEST_F(TileTest, TurnsAndMirrors) {
       {"MM", "4 5 6 9", 4, 1},  {"MLM", "9 4 5 6", 4, 1},  {"LM", "5 4 9 6", 4, 1},
   };
   for (const Case& c : cases) {
-    FreshGame();
+    FreshGame(2, 1);
     Tiles.CurrentTile = MakeTile(4, 5, 6, 9);
     for (const char* m = c.moves; *m; m++) *m == 'L' ? RotateLeft() : *m == 'R' ? RotateRight() : MirrorTile();
     EXPECT_EQ(Colours(Tiles.CurrentTile), c.tile) << c.moves;
@@ -89,7 +82,7 @@ TEST_F(TileTest, TurnsAndMirrors) {
 }
 
 TEST_F(TileTest, MirrorOfAOneColourTileStillCounts) {
-  FreshGame();
+  FreshGame(2, 1);
   Tiles.CurrentTile = MakeTile(6, 6, 6, 6);
   MirrorTile();
   RotateLeft();
@@ -107,7 +100,7 @@ TEST_F(TileTest, PreviewCellLiesBesideEveryBoard) {
   const Case cases[] = {{"vga", 385, 80, 411, 120}, {"ega", 385, 58, 411, 87}};
   for (const Case& c : cases)
     for (int size = 1; size <= 3; size++) {
-      FreshGame(c.display);
+      FreshGame(2, 1, c.display);
       Settings.BoardSize = static_cast<int16_t>(size);
       ComputeBoardGeometry();
       ClearViewPort();
