@@ -5,6 +5,7 @@
 #include "game/scoring.h"
 #include "game/tiles.h"
 #include "io/input.h"
+#include "io/keycodes.h"
 #include "screen/gamescreen.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-bool StrictlyInside(int x, int y, int left, int top, int right, int bottom) {
-  return left < x && x < right && top < y && y < bottom;
-}
 
 void Pass() {
   PassTile();
@@ -31,21 +28,12 @@ void Place(int column, int row) {
 // The click at (x, y) on the board; false when it lies beyond the last cell.
 bool BoardClick(int x, int y) {
   const ScreenLayoutState& L = Layout;
-  if (!StrictlyInside(x, y, L.BoardLeft, L.BoardTop, L.BoardRight, L.BoardBottom)) return false;
+  if (!(L.BoardLeft < x && x < L.BoardRight && L.BoardTop < y && y < L.BoardBottom)) return false;
   int column = 0, row = 0;
   CellUnderPoint(x, y, column, row);
   if (column > L.BoardColumns || row > L.BoardRows) return false;
   Place(column, row);
   return true;
-}
-
-// The button under (x, y), or -1.
-int ButtonAt(int x, int y) {
-  for (int i = 0; i < GameButtonCount; i++) {
-    const DesignBox& b = GameButtons[i];
-    if (StrictlyInside(x, y, X(b.left), Y(b.top), X(b.right), Y(b.bottom))) return i;
-  }
-  return -1;
 }
 
 // The letter has named a column; a row digit places the tile, Esc abandons.
@@ -57,8 +45,8 @@ void EnterCell(uint8_t letter) {
   const int lastRow = '0' + Layout.BoardRows - 1;
   uint8_t key = 0;
   do key = Input.LastKey = ReadKeyCode();
-  while (key != 27 && !(key >= '0' && key <= lastRow));
-  if (key == 27) return;
+  while (key != KeyEsc && !(key >= '0' && key <= lastRow));
+  if (key == KeyEsc) return;
   OutTextXY(X(410), Y(197), std::string(1, static_cast<char>(key)));
   Place(letter - 64, key - 47);
 }
@@ -75,7 +63,7 @@ void MouseCommand() {
     WaitMousePress();
     const int x = Input.MouseX, y = Input.MouseY;
     if (BoardClick(x, y)) return;
-    switch (ButtonAt(x, y)) {
+    switch (PressedBox(GameButtons, GameButtonCount)) {
       case ButtonPalette: NextPalette(); return;
       case ButtonPause: PauseGame(); return;
       case ButtonMenu: Flow.Outcome = TurnOutcome::LeaveGame; return;
@@ -92,11 +80,11 @@ void KeyboardCommand() {
   const uint8_t key = Input.LastKey = ReadKeyCode();
   if (Input.KeyExtended) {
     switch (key) {
-      case 0x4B: RotateLeft(); break;
-      case 0x4D: RotateRight(); break;
-      case 0x3C: NextPalette(); break;
-      case 0x43: PauseGame(); break;
-      case 0x44: Flow.Outcome = TurnOutcome::LeaveGame; break;
+      case ScanLeft: RotateLeft(); break;
+      case ScanRight: RotateRight(); break;
+      case ScanF2: NextPalette(); break;
+      case ScanF9: PauseGame(); break;
+      case ScanF10: Flow.Outcome = TurnOutcome::LeaveGame; break;
       default: break;
     }
   } else if (key == 'M' || key == 'R') {

@@ -4,6 +4,7 @@
 #include "game/scoring.h"
 #include "game/tiles.h"
 #include "io/input.h"
+#include "io/keycodes.h"
 #include "io/sound.h"
 #include "records/gallery.h"
 #include "records/records.h"
@@ -51,7 +52,7 @@ void ShowNewRecord() {
 }
 
 void LeaveGame() {
-  Input.LastKey = 68;
+  Input.LastKey = ScanF10;
   Input.KeyExtended = true;
   DrawTitleTiles();
   DrawTitleScreen();

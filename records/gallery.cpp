@@ -2,6 +2,7 @@
 // entry on the row of a new record.
 #include "records/gallery.h"
 #include "io/input.h"
+#include "io/keycodes.h"
 #include "io/platform.h"
 #include "records/records.h"
 #include "screen/graph/graph.h"
@@ -116,12 +117,12 @@ void EnterName() {
     if (Input.KeyExtended) continue;
     if (key >= 0x20 && key <= 0x7A) {
       if (NameEntry.NameBuffer.size() < NameLength) TypeCharacter(key);
-    } else if (key == 0x1B) {
+    } else if (key == KeyEsc) {
       ResetNameField();
-    } else if (key == 0x08 && !NameEntry.NameBuffer.empty()) {
+    } else if (key == KeyBackspace && !NameEntry.NameBuffer.empty()) {
       EraseCharacter();
     }
-  } while (key != 0x0D || Input.KeyExtended);
+  } while (key != KeyEnter || Input.KeyExtended);
 
   StoreName();
   // The field, the cursor and whatever stood next to them give way to the name.

@@ -1,4 +1,5 @@
 #include "screen/boxes.h"
+#include "io/input.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
 
@@ -10,4 +11,17 @@ void FilledBox(int fill, int left, int top, int right, int bottom) {
 void ClearArea(int fill, int left, int top, int right, int bottom) {
   SetFillStyle(1, fill);
   Bar(X(left), Y(top), X(right), Y(bottom));
+}
+
+void FilledBox(int fill, const DesignBox& box) { FilledBox(fill, box.left, box.top, box.right, box.bottom); }
+
+bool PressedInside(const DesignBox& box) {
+  return X(box.left) < Input.MouseX && Input.MouseX < X(box.right) && Y(box.top) < Input.MouseY &&
+         Input.MouseY < Y(box.bottom);
+}
+
+int PressedBox(const DesignBox* boxes, int count) {
+  for (int i = 0; i < count; i++)
+    if (PressedInside(boxes[i])) return i;
+  return -1;
 }

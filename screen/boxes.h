@@ -1,7 +1,16 @@
-// Rectangles given as design values, as every screen draws them.
+// Rectangles given as design values, as every screen draws them and tests
+// the mouse's presses against them.
 #pragma once
+
+struct DesignBox { int left, top, right, bottom; };
 
 // A Bar3D: solid fill, outlined on its own edges in the drawing colour.
 void FilledBox(int fill, int left, int top, int right, int bottom);
+void FilledBox(int fill, const DesignBox& box);
 // A plain Bar in the fill colour, no outline: how areas are cleared.
 void ClearArea(int fill, int left, int top, int right, int bottom);
+// True when the last press (MouseX, MouseY) lies strictly inside the box:
+// a press on its outline does not count.
+bool PressedInside(const DesignBox& box);
+// The first of count boxes that the last press lies strictly inside, or -1.
+int PressedBox(const DesignBox* boxes, int count);

@@ -19,8 +19,7 @@ const DesignBox GameButtons[GameButtonCount] = {{358, 455, 428, 471}, {445, 455,
 namespace {
 
 void ButtonBox(GameButton button) {
-  const DesignBox& b = GameButtons[button];
-  FilledBox(13, b.left, b.top, b.right, b.bottom);
+  FilledBox(13, GameButtons[button]);
 }
 
 void TextAt(int x, int y, const std::string& text) { OutTextXY(X(x), Y(y), text); }

@@ -1,13 +1,12 @@
 // The game screen: the board with its grid, the side panel with its boxes and
 // values, the command bar and the message strip that covers it.
 #pragma once
+#include "screen/boxes.h"
 #include <string>
 
 // The mouse form's buttons, in the order a click tests them.
 enum GameButton { ButtonPalette, ButtonPause, ButtonMenu, ButtonTurnLeft, ButtonTurnRight, ButtonPass, ButtonMirror,
                   GameButtonCount };
-// A rectangle as design values.
-struct DesignBox { int left, top, right, bottom; };
 extern const DesignBox GameButtons[GameButtonCount];
 
 // The double frame of the board in force; sets the solid one-pixel line style.

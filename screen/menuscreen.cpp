@@ -9,8 +9,10 @@
 #include "settings/settings.h"
 #include "shell/messages.h"
 
-const MenuButton MainMenuButtons[7] = {{153, 169}, {186, 202}, {219, 235}, {252, 268},
-                                       {285, 301}, {318, 334}, {351, 367}};
+const DesignBox MainMenuButtons[7] = {{340, 153, 460, 169}, {340, 186, 460, 202}, {340, 219, 460, 235},
+                                      {340, 252, 460, 268}, {340, 285, 460, 301}, {340, 318, 460, 334},
+                                      {340, 351, 460, 367}};
+const DesignBox HelpButtons[3] = {{230, 392, 320, 408}, {355, 392, 445, 408}, {480, 392, 570, 408}};
 
 namespace {
 
@@ -67,11 +69,11 @@ void DrawBottomStrip(bool showSettings) {
     OutTextXY(X(403), Y(390), Text(MsgBoardIs) + BoardSizeName(Settings.BoardSize));
     OutTextXY(X(403), Y(410), Text(MsgDominoesOf) + ColourCountName(Settings.ColourLevel));
   } else if (Input.MousePresent) {
-    FilledBox(13, 230, 392, 320, 408);
+    FilledBox(13, HelpButtons[0]);
     OutTextXY(X(275), Y(400), Text(MsgLastPage));
-    FilledBox(13, 355, 392, 445, 408);
+    FilledBox(13, HelpButtons[1]);
     OutTextXY(X(400), Y(400), Text(MsgNextPage));
-    FilledBox(13, 480, 392, 570, 408);
+    FilledBox(13, HelpButtons[2]);
     OutTextXY(X(525), Y(400), "Menu");
   } else {
     OutTextXY(X(400), Y(400), HelpKeyLegend);
@@ -92,7 +94,7 @@ void DrawMainMenu() {
   if (Input.MousePresent) {
     SetTextJustify(CenterText, CenterText);
     for (int i = 0; i < 7; i++) {
-      FilledBox(13, 340, MainMenuButtons[i].top, 460, MainMenuButtons[i].bottom);
+      FilledBox(13, MainMenuButtons[i]);
       OutTextXY(X(400), Y((MainMenuButtons[i].top + MainMenuButtons[i].bottom) / 2), Text(Items[i]));
     }
     return;

@@ -1,6 +1,7 @@
 // The menu-screen frame (banner, subtitle, heading, body, bottom strip), the
 // title screen with its tile scatter, and the main menu's items.
 #pragma once
+#include "screen/boxes.h"
 #include <string>
 
 void DrawTitleTiles();
@@ -16,6 +17,7 @@ void DrawMainMenu();
 // on (x, y); leaves colour 12 and the 8 x 8 font at size 1.
 void DrawStrokedTitle(int x, int y, const std::string& text);
 
-// A main-menu button, top and bottom as design values; X(340)..X(460) wide.
-struct MenuButton { int top, bottom; };
-extern const MenuButton MainMenuButtons[7];
+// The main menu's seven buttons and the help viewer's three, as drawn and
+// as the presses are tested against them.
+extern const DesignBox MainMenuButtons[7];
+extern const DesignBox HelpButtons[3];

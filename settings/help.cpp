@@ -5,6 +5,7 @@
 #include "settings/help.h"
 #include "io/files.h"
 #include "io/input.h"
+#include "io/keycodes.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
@@ -15,20 +16,15 @@ HelpState Help;
 
 namespace {
 
-constexpr uint8_t PgUpKey = 0x49, PgDnKey = 0x51, EnterKey = 0x0D;
-
 // A press strictly inside one of the bottom strip's buttons stores its
 // command; a press anywhere else leaves the last one in place.
 void TakeButtonPress() {
+  static constexpr uint8_t Commands[3] = {ScanPgUp, ScanPgDn, KeyEnter};
   WaitMousePress();
-  if (!(Y(392) < Input.MouseY && Input.MouseY < Y(408))) return;
-  static constexpr struct { int left, right; uint8_t command; } Buttons[3] = {
-      {230, 320, PgUpKey}, {355, 445, PgDnKey}, {480, 570, EnterKey}};
-  for (const auto& b : Buttons)
-    if (X(b.left) < Input.MouseX && Input.MouseX < X(b.right)) {
-      Input.KeyExtended = true;
-      Input.LastKey = b.command;
-    }
+  const int button = PressedBox(HelpButtons, 3);
+  if (button < 0) return;
+  Input.KeyExtended = true;
+  Input.LastKey = Commands[button];
 }
 
 void TurnPage(int step) {
@@ -45,9 +41,9 @@ void PageLoop() {
       TakeButtonPress();
     else
       Input.LastKey = ReadKeyCode();
-    if (Input.KeyExtended && Input.LastKey == PgUpKey) TurnPage(-1);
-    if (Input.KeyExtended && Input.LastKey == PgDnKey) TurnPage(1);
-  } while (Input.LastKey != EnterKey);
+    if (Input.KeyExtended && Input.LastKey == ScanPgUp) TurnPage(-1);
+    if (Input.KeyExtended && Input.LastKey == ScanPgDn) TurnPage(1);
+  } while (Input.LastKey != KeyEnter);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // redraws the title screen's texts in it.
 #include "settings/options.h"
 #include "io/input.h"
+#include "io/keycodes.h"
 #include "screen/boxes.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
@@ -18,6 +19,9 @@ namespace {
 // The rows' y: board size, colours, palette, sound, save, menu.
 constexpr int RowY[6] = {160, 200, 240, 280, 320, 360};
 constexpr Msg OptionNames[5] = {MsgOptBoard, MsgOptDominoes, MsgOptPalette, MsgOptSound, MsgOptSave};
+// The mouse form's buttons: 8 design units above and below each row.
+constexpr DesignBox RowButtons[6] = {{340, 152, 460, 168}, {340, 192, 460, 208}, {340, 232, 460, 248},
+                                     {340, 272, 460, 288}, {340, 312, 460, 328}, {340, 352, 460, 368}};
 
 // What the value redraws need: right-aligned text and the body's fill.
 void SetValueStyle() {
@@ -42,7 +46,7 @@ void DrawRows() {
   if (Input.MousePresent) {
     SetTextJustify(CenterText, CenterText);
     for (int row = 0; row < 6; row++) {
-      FilledBox(13, 340, RowY[row] - 8, 460, RowY[row] + 8);
+      FilledBox(13, RowButtons[row]);
       std::string label = row == 5 ? std::string("Menu") : Text(OptionNames[row]);
       if (row < 4) label += " \x1A";
       OutTextXY(X(400), Y(RowY[row]), label);
@@ -71,17 +75,9 @@ bool ActOnRow(int row) {
   return true;
 }
 
-// The row of the button strictly containing the last press, or -1.
-int PressedRow() {
-  if (!(X(340) < Input.MouseX && Input.MouseX < X(460))) return -1;
-  for (int row = 0; row < 6; row++)
-    if (Y(RowY[row] - 8) < Input.MouseY && Input.MouseY < Y(RowY[row] + 8)) return row;
-  return -1;
-}
-
 void MouseLoop() {
   do WaitMousePress();
-  while (ActOnRow(PressedRow()));
+  while (ActOnRow(PressedBox(RowButtons, 6)));
 }
 
 // "1" to "5" act; Enter, Esc and "9" leave; every other key and every
@@ -90,7 +86,7 @@ void KeyboardLoop() {
   for (;;) {
     Input.LastKey = ReadKeyCode();
     if (Input.KeyExtended) continue;
-    if (Input.LastKey == 0x0D || Input.LastKey == 0x1B || Input.LastKey == '9') return;
+    if (Input.LastKey == KeyEnter || Input.LastKey == KeyEsc || Input.LastKey == '9') return;
     if (Input.LastKey >= '1' && Input.LastKey <= '5') ActOnRow(Input.LastKey - '1');
   }
 }

@@ -29,14 +29,6 @@ void MouseOff() {
   DrawMainMenu();
 }
 
-// The button strictly containing the last press, 0..6, or -1.
-int PressedButton() {
-  if (!(X(340) < Input.MouseX && Input.MouseX < X(460))) return -1;
-  for (int i = 0; i < 7; i++)
-    if (Y(MainMenuButtons[i].top) < Input.MouseY && Input.MouseY < Y(MainMenuButtons[i].bottom)) return i;
-  return -1;
-}
-
 // Runs menu item 0..6 (help, options, gallery, game, language, mouse off,
 // quit); anything else does nothing.
 void RunMenuItem(int item) {
@@ -55,7 +47,7 @@ void RunMenuItem(int item) {
 void MouseMenuCommand() {
   Input.LastKey = '1';
   WaitMousePress();
-  RunMenuItem(PressedButton());
+  RunMenuItem(PressedBox(MainMenuButtons, 7));
 }
 
 // The keys "1" to "5" are items 0..4; "9" ends the loop by its code alone.

@@ -1,6 +1,7 @@
 // Key names of the replay language and the DOS key codes they stand for.
 #include "host/replay/keys.h"
 #include "io/cp437.h"
+#include "io/keycodes.h"
 #include <cstdlib>
 
 namespace {
@@ -17,11 +18,6 @@ constexpr NamedKey Named[] = {
     {"Right", 0, 0x4D, true},  {"End", 0, 0x4F, true},    {"Down", 0, 0x50, true},
     {"PgDn", 0, 0x51, true},   {"Ins", 0, 0x52, true},    {"Del", 0, 0x53, true},
 };
-
-// PC scan codes of the letter keys A..Z.
-constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
   if (text.size() < 3 || text.size() > 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
@@ -56,7 +52,7 @@ bool KeyCodesOf(const std::string& name, std::vector<uint8_t>& codes) {
     std::string letter = name.substr(alt ? 4 : 5);
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') return false;
     int index = letter[0] - 'A';
-    codes = alt ? std::vector<uint8_t>{0, LetterScan[index]} : std::vector<uint8_t>{static_cast<uint8_t>(index + 1)};
+    codes = alt ? std::vector<uint8_t>{0, LetterScanCodes[index]} : std::vector<uint8_t>{static_cast<uint8_t>(index + 1)};
     return true;
   }
   std::string character;

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "host/sdl/desktop.h"
 #include "io/cp437.h"
+#include "io/keycodes.h"
 #include <cctype>
 #include <deque>
 
@@ -100,9 +101,6 @@ uint8_t ControlCode(SDL_Scancode s) {
 // only for the keys without one and for Alt+letter and Ctrl+letter. AltGr is
 // no Alt: it types characters.
 void KeyDown(const SDL_Keysym& key) {
-  static constexpr uint8_t LetterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   const bool alt = (key.mod & KMOD_ALT) && !IsAltGr(key);
   const bool ctrl = key.mod & KMOD_CTRL;
   const uint8_t control = ControlCode(key.scancode);
