@@ -29,7 +29,7 @@ start_game() {  # DIR [VAR=VALUE...]
   rm -rf "$dir"
   mkdir -p "$dir"
   cp "$build"/game/KORVALE*.CPT "$dir"/
-  (cd "$dir" && exec env KORVALE_TIMING=1 "$@" "$build/korvale" >/dev/null 2>"$dir/stderr") &
+  (cd "$dir" && exec env KORVALE_TIMING=1 "$@" "$build/korvale" --dir . >/dev/null 2>"$dir/stderr") &
   pid=$!
   timeout 10 xdotool search --sync --onlyvisible --name '^KORVALE$' >/dev/null
 }

@@ -69,5 +69,11 @@ void HostConsoleClear();
 void HostConsoleWriteLine(const std::string& cp437Text);
 uint8_t HostConsoleReadKey();  // waits for one key; 0 when none can come
 
+// Tells the player of an error that ends the program (the text may hold
+// several lines): on standard error, and where nobody may read that (the
+// desktop game started from a menu) also in a message box; returns once
+// it was shown.
+void HostReportError(const std::string& text);
+
 // Ends the program with the exit code.
 [[noreturn]] void HostExit(int code);

@@ -1,6 +1,7 @@
 // File access with POSIX calls, so that errors map onto the DOS codes and the
 // replacement can be flushed and renamed.
 #include "io/files.h"
+#include "host/host.h"
 #include "io/platform.h"
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 namespace {
+
+std::vector<std::string> SearchFolders;
 
 int CodeOfErrno(int error, int otherwise) {
   switch (error) {
@@ -83,6 +86,19 @@ int OpenAndReadFile(const std::string& name, bool readWrite, std::vector<uint8_t
   return status;
 }
 
+void SetSearchFolders(std::vector<std::string> folders) { SearchFolders = std::move(folders); }
+
+int OpenAndReadSearchedFile(const std::string& name, std::vector<uint8_t>& bytes) {
+  const int status = ReadWholeFile(name, false, bytes);
+  for (size_t i = 0; status != IoOk && status != IoReadError && i < SearchFolders.size(); i++) {
+    const int found = ReadWholeFile(SearchFolders[i] + "/" + name, false, bytes);
+    if (found == IoOk) return IoOk;
+    if (found == IoReadError) RuntimeError(found, SearchFolders[i] + "/" + name);
+  }
+  if (status == IoReadError) RuntimeError(status, name);
+  return status;
+}
+
 void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail) {
   std::vector<uint8_t> content = bytes;
   if (keepTail) {
@@ -107,7 +123,6 @@ void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, boo
 }
 
 void RuntimeError(int code, const std::string& name) {
-  std::fprintf(stderr, "Runtime error %d: %s (%s)\n", code, WhatOf(code), name.c_str());
-  std::fflush(stderr);
+  HostReportError("Runtime error " + std::to_string(code) + ": " + WhatOf(code) + " (" + name + ")");
   TerminateProgram(code);
 }

@@ -24,6 +24,15 @@ int ReadWholeFile(const std::string& name, bool readWrite, std::vector<uint8_t>&
 // The same, but a failure while reading an opened file is fatal.
 int OpenAndReadFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes);
 
+// The folders searched, in order, for a file that is only read (a help file)
+// when the current folder has none that opens. Set by the host at start;
+// none by default.
+void SetSearchFolders(std::vector<std::string> folders);
+// OpenAndReadFile for reading only, from the current folder or else from the
+// first search folder where the file opens. A failure to open reports the
+// current folder's code.
+int OpenAndReadSearchedFile(const std::string& name, std::vector<uint8_t>& bytes);
+
 // Replaces the file with bytes: a temporary file in the same directory is
 // written, flushed and renamed over it, so no crash leaves a half-written
 // file. With keepTail, the old file's bytes beyond bytes.size() are kept.

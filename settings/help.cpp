@@ -63,7 +63,7 @@ void DecodeHelpText(const std::vector<uint8_t>& bytes, HelpPagesText& text) {
 
 void LoadHelp() {
   std::vector<uint8_t> bytes;
-  int status = OpenAndReadFile(Text(MsgHelpFile), false, bytes);
+  int status = OpenAndReadSearchedFile(Text(MsgHelpFile), bytes);
   Help.HelpLoaded = true;
   Help.HelpAvailable = status == IoOk;
   if (Help.HelpAvailable) DecodeHelpText(bytes, Help.HelpText);

@@ -7,12 +7,29 @@
 #include <iostream>
 #include <sstream>
 
+namespace {
+
+const char Usage[] = "usage: korvale-replay SCRIPT   (SCRIPT may be - for standard input)\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: korvale-replay SCRIPT   (SCRIPT may be - for standard input)\n", stderr);
+    std::fputs(Usage, stderr);
     return 2;
   }
   std::string name = argv[1];
+  if (name == "--help") {
+    std::fputs(Usage, stdout);
+    std::fputs("Runs the KORVALE game on a replay script, with no window: keys, clicks, the clock and\n"
+               "random numbers come from the script, in the current folder. See korvale-replay(6).\n",
+               stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::puts("korvale-replay " KORVALE_VERSION);
+    return 0;
+  }
   std::stringstream text;
   if (name == "-") {
     text << std::cin.rdbuf();

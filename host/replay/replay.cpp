@@ -218,6 +218,11 @@ uint8_t HostConsoleReadKey() {
   return M.keys.empty() ? 0 : HostTakeKey();
 }
 
+void HostReportError(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 void HostExit(int code) {
   Trace("exit " + std::to_string(code));
   std::fflush(stdout);

@@ -1,7 +1,14 @@
 // What the desktop host's parts (window, events, speaker) tell each other.
 #pragma once
+#include "host/sdl/options.h"
 #include <SDL.h>
 #include <cstdint>
+
+// The command line, read once at start.
+extern DesktopOptions Desktop;
+
+// The game's window while it is open, else nullptr.
+SDL_Window* GameWindow();
 
 // The window: shown again after an expose or a resize.
 void RepaintWindow();

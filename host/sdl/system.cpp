@@ -1,5 +1,6 @@
 // The clock, the random generator, the text console and the exit.
 #include "host/host.h"
+#include "host/sdl/desktop.h"
 #include "io/cp437.h"
 #include <SDL.h>
 #include <chrono>
@@ -82,6 +83,15 @@ uint8_t HostConsoleReadKey() {
   sigaction(SIGTERM, &oldTerm, nullptr);
   if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return key;
+}
+
+// A terminal shows standard error; started from a menu nobody would see it,
+// so a message box shows the text too (nothing when no display answers).
+void HostReportError(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  if (!isatty(STDERR_FILENO))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "KORVALE", text.c_str(), GameWindow());
 }
 
 void HostExit(int code) {

@@ -98,7 +98,8 @@ HostDisplay HostDetectDisplay() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) factor = std::max(1, std::min(usable.w / 640, usable.h / 480));
   W.window = SDL_CreateWindow("KORVALE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * factor,
-                              480 * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              480 * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                  (Desktop.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (W.window) W.renderer = SDL_CreateRenderer(W.window, -1, 0);
   if (!W.renderer) {
     CloseWindow();
@@ -106,7 +107,7 @@ HostDisplay HostDetectDisplay() {
     return HostDisplay::None;
   }
   SDL_SetWindowMinimumSize(W.window, 640, 480);
-  return Chosen("KORVALE_DISPLAY", "ega") ? HostDisplay::Ega : HostDisplay::Vga;
+  return Desktop.ega || Chosen("KORVALE_DISPLAY", "ega") ? HostDisplay::Ega : HostDisplay::Vga;
 }
 
 void HostOpenScreen(int width, int height) {
@@ -173,6 +174,8 @@ void WindowResized() {
   W.target = {(w - fitW) / 2, (h - fitH) / 2, fitW, fitH};
   UpdateCursor();
 }
+
+SDL_Window* GameWindow() { return W.window; }
 
 void ToggleFullScreen() {
   const bool full = SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -7,6 +7,7 @@
 #include "records/records.h"
 #include "shell/shell.h"
 #include <emscripten.h>
+#include <cstdio>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -120,6 +121,12 @@ void HostConsoleWriteLine(const std::string& cp437Text) { JsConsoleLine(Utf8From
 uint8_t HostConsoleReadKey() {
   while (!HostKeyAvailable()) HostWaitInput();
   return HostTakeKey();
+}
+
+// The browser's console shows standard error.
+void HostReportError(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
 }
 
 // A page has no process to end: the program stays suspended in the page's

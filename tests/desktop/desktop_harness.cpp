@@ -122,8 +122,9 @@ bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>
     if (chdir(dir.c_str()) != 0) _exit(127);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string logs = logDir.empty() ? dir : logDir;
+    const int out = open((logs + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open((logs + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
@@ -131,7 +132,10 @@ bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>
     setenv("LSAN_OPTIONS", "suppressions=" KORVALE_SOURCE_DIR "/tests/desktop/lsan.supp", 1);
     unsetenv("SDL_VIDEODRIVER");
     for (const std::string& e : environment) putenv(strdup(e.c_str()));
-    execl(KORVALE_DESKTOP, KORVALE_DESKTOP, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   std::string id;
@@ -274,6 +278,6 @@ int DesktopRun::WaitExit(double seconds) {
 }
 
 std::string DesktopRun::Output() const {
-  const std::vector<uint8_t> bytes = ReadBytes(dir + "/stdout.txt");
+  const std::vector<uint8_t> bytes = ReadBytes((logDir.empty() ? dir : logDir) + "/stdout.txt");
   return std::string(bytes.begin(), bytes.end());
 }

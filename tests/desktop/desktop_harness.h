@@ -36,8 +36,12 @@ struct DesktopRun {
   int screenHeight = 480;  // the game's screen: 640 x 480, or 640 x 350 on EGA
   bool windowManager = false;  // a window manager (matchbox) runs beside the game
   pid_t manager = -1;
+  // The game and its arguments; by default the built game, playing in dir.
+  std::string program = KORVALE_DESKTOP;
+  std::vector<std::string> arguments = {"--dir", "."};
+  std::string logDir;  // where stdout.txt and stderr.txt go; dir when empty
 
-  // Starts an X server of 1400 x 1100 pixels and the game in dir with the
+  // Starts an X server of 1400 x 1100 pixels and the game from dir with the
   // environment variables given (NAME=VALUE) beside DISPLAY; waits for the
   // game's window. False when either does not come.
   bool Start(const std::string& dir, const std::vector<std::string>& environment = {});

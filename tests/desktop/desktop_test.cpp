@@ -273,7 +273,7 @@ TEST(Desktop, WithoutADisplayPrintsTheFailureLine) {
   const std::string dir = FreshDir("nodisplay");
   const std::string command = "cd '" + dir +
                               "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '" KORVALE_DESKTOP
-                              "' </dev/null >stdout.txt 2>/dev/null";
+                              "' --dir . </dev/null >stdout.txt 2>/dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -1,5 +1,6 @@
 // Reading a help file: column offsets, 47 characters of a line, CR LF lines,
 // the 1Ah end of text, missing lines; and which file LoadHelp reads.
+#include "io/files.h"
 #include "settings/help.h"
 #include "settings/settings.h"
 #include <filesystem>
@@ -101,6 +102,7 @@ class LoadHelpTest : public testing::Test {
     std::filesystem::remove_all(dir);
     Settings = savedSettings;
     Help = HelpState();
+    SetSearchFolders({});
   }
   void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
@@ -131,6 +133,35 @@ TEST_F(LoadHelpTest, MissingFileCountsAsAnAttempt) {
   LoadHelp();
   EXPECT_TRUE(Help.HelpAvailable);
   EXPECT_EQ(Help.HelpText[0][0], "Portugues");
+}
+
+// The game folder's own file wins; otherwise the first search folder that
+// holds one; with none the file is not available.
+TEST_F(LoadHelpTest, SearchFoldersAfterTheCurrentFolder) {
+  for (const char* folder : {"first", "second"}) {
+    std::filesystem::create_directory(folder);
+    Write((std::string(folder) + "/KORVALEI.CPT").c_str(), Stored(folder) + "\r\n");
+  }
+  Write("second/KORVALE.CPT", Stored("segundo") + "\r\n");
+  SetSearchFolders({(dir / "missing").string(), (dir / "first").string(), (dir / "second").string()});
+  const struct {
+    int language;
+    const char* own;  // the game folder's file, or nullptr
+    const char* shown;
+  } cases[] = {{1, nullptr, "first"}, {0, nullptr, "segundo"}, {1, "own", "own"}};
+  for (const auto& c : cases) {
+    if (c.own) Write("KORVALEI.CPT", Stored(c.own) + "\r\n");
+    Settings.Language = static_cast<int16_t>(c.language);
+    Help = HelpState();
+    LoadHelp();
+    EXPECT_TRUE(Help.HelpAvailable) << c.shown;
+    EXPECT_EQ(Help.HelpText[0][0], c.shown);
+  }
+  SetSearchFolders({(dir / "missing").string()});
+  std::filesystem::remove("KORVALEI.CPT");
+  Help = HelpState();
+  LoadHelp();
+  EXPECT_FALSE(Help.HelpAvailable);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// The command line as one table: an option is one row with its name, its
+// argument (if it takes one), its line of --help and what it sets.
+#include "host/sdl/options.h"
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
+namespace {
+
+struct Option {
+  const char* name;
+  const char* argument;  // shown in --help; nullptr for a flag
+  const char* help;
+  void (*set)(DesktopOptions& options, const std::string& value);
+};
+
+// An argument that names a file or folder, made absolute against the folder
+// the game was started in.
+std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+
+const Option Options[] = {
+    {"--dir", "DIR", "play in DIR (which must exist), keeping every file there",
+     [](DesktopOptions& o, const std::string& v) { o.dir = Absolute(v); }},
+    {"--ega", nullptr, "answer as an EGA card: 640 x 350, shown at 4:3",
+     [](DesktopOptions& o, const std::string&) { o.ega = true; }},
+    {"--fullscreen", nullptr, "start full screen (Alt+Enter toggles)",
+     [](DesktopOptions& o, const std::string&) { o.fullScreen = true; }},
+    {"--integer-scale", nullptr, "scale by whole factors only, with black borders",
+     [](DesktopOptions& o, const std::string&) { o.integerScale = true; }},
+};
+
+const Option* Find(const std::string& name) {
+  for (const Option& option : Options)
+    if (name == option.name) return &option;
+  return nullptr;
+}
+
+OptionsResult Bad(std::string& error, const std::string& what) {
+  error = "korvale: " + what + " (see korvale --help)";
+  return OptionsResult::Bad;
+}
+
+}  // namespace
+
+OptionsResult ParseOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error) {
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (arg == "--help") return OptionsResult::Help;
+    if (arg == "--version") return OptionsResult::Version;
+    // --name=value is the same as --name value.
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (arg.empty() || arg[0] != '-') return Bad(error, "unexpected argument " + arg);
+    const Option* option = arg.rfind("--", 0) == 0 ? Find(name) : nullptr;
+    if (!option) return Bad(error, "unknown option " + arg);
+    std::string value;
+    if (option->argument && equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (option->argument) {
+      if (i + 1 >= argc) return Bad(error, "option " + name + " needs " + option->argument);
+      value = argv[++i];
+    } else if (equals != std::string::npos) {
+      return Bad(error, "option " + name + " takes no argument");
+    }
+    if (option->argument && value.empty()) return Bad(error, "option " + name + " needs " + option->argument);
+    option->set(options, value);
+  }
+  return OptionsResult::Run;
+}
+
+std::string UsageText() {
+  std::string text = "usage: korvale [OPTION]...\nThe KORVALE tile puzzle in a window.\n\n";
+  for (const Option& option : Options) {
+    std::string left = std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
+    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+    text += left + option.help + "\n";
+  }
+  text += "  --help              show this help and exit\n"
+          "  --version           show the version and exit\n\n"
+          "Without --dir the game keeps its settings and records in $XDG_DATA_HOME/korvale\n"
+          "(~/.local/share/korvale).\n";
+  return text;
+}

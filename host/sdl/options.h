@@ -1,0 +1,20 @@
+// The desktop game's command line: what the player asked for at start.
+#pragma once
+#include <string>
+
+struct DesktopOptions {
+  std::string dir;             // the game folder given with --dir (absolute), or empty
+  bool ega = false;            // answer as an EGA card
+  bool fullScreen = false;     // start full screen
+  bool integerScale = false;   // whole scale factors only
+};
+
+enum class OptionsResult { Run, Help, Version, Bad };
+
+// Reads argv into options. Help and Version ask for the usage or the
+// version to be printed; Bad leaves in error the one line that says what
+// was wrong. Paths are made absolute here, before the game changes folder.
+OptionsResult ParseOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
+
+// The usage text of --help: one line per option.
+std::string UsageText();

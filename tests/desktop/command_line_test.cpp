@@ -1,0 +1,126 @@
+// The desktop game's command line and game folder, seen from outside: what
+// --help, --version and a bad command line print, that they create no
+// file, and where a played game keeps its files.
+#include "desktop_harness.h"
+#include "replay_runner.h"
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool Empty(const std::string& folder) { return fs::is_empty(folder); }
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs program with the arguments from the folder cwd with no display, HOME
+// at home and XDG_DATA_HOME as given; its output goes to a folder of its own.
+Ran RunFrom(const std::string& cwd, const std::string& home, const std::string& dataHome, const std::string& program,
+            const std::string& arguments) {
+  const std::string logs = FreshDir(fs::path(cwd).filename().string() + "-logs");
+  const std::string command = "cd '" + cwd + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home +
+                              "' XDG_DATA_HOME='" + dataHome + "' timeout 20 '" + program + "' " + arguments +
+                              " </dev/null >'" + logs + "/out' 2>'" + logs + "/err'";
+  const int status = std::system(command.c_str());
+  Ran ran;
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.out = Text(logs + "/out");
+  ran.err = Text(logs + "/err");
+  return ran;
+}
+
+struct LineCase {
+  const char* name;
+  const char* program;
+  const char* arguments;
+  int status;
+  const char* out;  // what standard output starts with
+  const char* err;  // all of standard error
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLine, AnswersAndCreatesNoFile) {
+  const LineCase& c = GetParam();
+  const std::string cwd = FreshDir(std::string("cli-") + c.name), home = FreshDir(std::string("cli-home-") + c.name);
+  const Ran ran = RunFrom(cwd, home, "", c.program, c.arguments);
+  EXPECT_EQ(ran.status, c.status);
+  EXPECT_EQ(ran.out.substr(0, std::string(c.out).size()), c.out) << ran.out;
+  EXPECT_EQ(ran.err, c.err);
+  EXPECT_TRUE(Empty(cwd));
+  EXPECT_TRUE(Empty(home));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, CommandLine,
+    testing::Values(
+        LineCase{"Help", KORVALE_DESKTOP, "--ega --help", 0, "usage: korvale [OPTION]...\n", ""},
+        LineCase{"Version", KORVALE_DESKTOP, "--version", 0, "korvale " KORVALE_VERSION "\n", ""},
+        LineCase{"UnknownOption", KORVALE_DESKTOP, "--bogus", 2, "",
+                 "korvale: unknown option --bogus (see korvale --help)\n"},
+        LineCase{"MissingArgument", KORVALE_DESKTOP, "--ega --dir", 2, "",
+                 "korvale: option --dir needs DIR (see korvale --help)\n"},
+        LineCase{"ReplayHelp", KORVALE_REPLAY, "--help", 0, "usage: korvale-replay SCRIPT", ""},
+        LineCase{"ReplayVersion", KORVALE_REPLAY, "--version", 0, "korvale-replay " KORVALE_VERSION "\n", ""}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+// A game folder that cannot be made (its parent is a file), or a --dir
+// that is missing: one line, exit status 1, nothing made.
+TEST(Desktop, AGameFolderThatCannotBeUsedIsAnError) {
+  const std::string cwd = FreshDir("badfolder"), home = FreshDir("badfolder-home");
+  WriteBytes(home + "/file", {});
+  Ran ran = RunFrom(cwd, home, home + "/file/data", KORVALE_DESKTOP, "");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "korvale: cannot create the game folder " + home + "/file/data/korvale: Not a directory\n");
+  ran = RunFrom(cwd, home, "", KORVALE_DESKTOP, "--dir missing");
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "korvale: the game folder " + cwd + "/missing cannot be used: No such file or directory\n");
+  EXPECT_TRUE(Empty(cwd));
+  EXPECT_EQ(fs::directory_iterator(home)->path().filename(), "file");
+}
+
+#define SKIP_WITHOUT_XVFB() \
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
+
+// Started from an empty folder with no --dir and XDG_DATA_HOME empty: the
+// help files are found (in the build tree here), and the settings and
+// records appear in ~/.local/share/korvale, made with mode 0700.
+TEST(Desktop, PlaysInTheDefaultGameFolder) {
+  SKIP_WITHOUT_XVFB();
+  const std::string replayDir = FreshDir("xdg-replay", true);
+  ASSERT_EQ(RunReplay(replayDir, "mouse on\nshot menu.png\nclick 400 161\nshot help.png\n").status, 3);
+  const std::string cwd = FreshDir("xdg"), home = FreshDir("xdg-home"), logs = FreshDir("xdg-logs");
+  DesktopRun run;
+  run.arguments = {};
+  run.logDir = logs;
+  ASSERT_TRUE(run.Start(cwd, {"HOME=" + home, "XDG_DATA_HOME="}));
+  ASSERT_EQ(run.WaitForScreen(ReadShot(replayDir + "/menu.png")), 0);
+  run.Click(400, 161);
+  EXPECT_EQ(run.WaitForScreen(ReadShot(replayDir + "/help.png")), 0);
+  run.Close();
+  EXPECT_EQ(run.WaitExit(), 0);
+  const std::string folder = home + "/.local/share/korvale";
+  EXPECT_EQ(ReadBytes(folder + "/KORVALE.CFG"), ReadBytes(replayDir + "/KORVALE.CFG"));
+  EXPECT_EQ(ReadBytes(folder + "/KORVALE.REC").size(), 3564u);
+  for (const std::string& made : {home + "/.local", home + "/.local/share", folder}) {
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
+  EXPECT_TRUE(Empty(cwd));
+}
+
+}  // namespace
