@@ -1,6 +1,6 @@
 // The replay language: one directive per line, checked whole before the run.
 #include "host/replay/keys.h"
-#include "host/replay/replay.h"
+#include "host/replay/machine.h"
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +70,13 @@ std::string Check(const std::string& verb, const std::string& a) {
   if (verb == "wait") return IsNumber(a, true, 1e7) ? "" : "wait takes seconds (at most 10000000)";
   if (verb == "shot") return a.empty() ? "shot needs a file name" : "";
   if (verb == "close") return a.empty() ? "" : "close takes nothing";
+  if (verb == "file" || verb == "expect") {
+    const size_t space = a.find(' ');
+    std::vector<uint8_t> bytes;
+    return IsGameFileName(a.substr(0, space)) && BytesOfHex(space == std::string::npos ? "" : a.substr(space + 1), bytes)
+               ? ""
+               : verb + " takes a game file's name and its bytes in hexadecimal";
+  }
   return "unknown directive " + verb;
 }
 
@@ -78,7 +85,7 @@ std::string Check(const std::string& verb, const std::string& a) {
 bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) {
   std::istringstream in(text);
   std::string raw;
-  bool started = false;
+  bool started = false, closing = false;
   for (int number = 1; std::getline(in, raw); number++) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t start = raw.find_first_not_of(" \t");
@@ -96,9 +103,12 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) 
     }
     std::string error = Check(verb, argument);
     // The machine is set up before the program starts, by the leading lines.
-    const bool setUp = verb == "display" || verb == "mouse";
+    const bool setUp = verb == "display" || verb == "mouse" || verb == "file";
     if (setUp && started) error = verb + " comes before the first input, wait or shot line";
+    // The expect lines close the script.
+    if (closing && verb != "expect") error = "only expect lines follow the first expect line";
     started = started || !IsSetUpVerb(verb);
+    closing = closing || verb == "expect";
     if (!error.empty()) {
       std::fprintf(stderr, "korvale-replay: %d: %s\n", number, error.c_str());
       return false;

@@ -1,0 +1,186 @@
+// The scripted machine: what each line of the replay language does to the
+// keyboard, the mouse driver, the clock and the random source.
+#include "host/replay/machine.h"
+#include "host/replay/keys.h"
+#include "io/files.h"
+#include "records/records.h"
+#include "settings/settings.h"
+#include <cstdio>
+#include <cstdlib>
+
+MachineState Machine;
+
+bool IsSetUpVerb(const std::string& verb) {
+  return verb == "display" || verb == "mouse" || verb == "clock" || verb == "date" || verb == "random" ||
+         verb == "file";
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+namespace {
+
+constexpr int64_t MsPerDay = 24LL * 3600 * 1000;
+MachineState& M = Machine;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void AdvanceClock(int64_t ms) {
+  M.elapsedMs += ms;
+  M.clockMs += ms;
+  while (M.clockMs >= MsPerDay) {
+    M.clockMs -= MsPerDay;
+    if (++M.day > DaysInMonth(M.year, M.month)) {
+      M.day = 1;
+      if (++M.month > 12) {
+        M.month = 1;
+        M.year++;
+      }
+    }
+  }
+}
+
+bool ExecuteLine(const ReplayLine& line) {
+  const std::string& a = line.argument;
+  if (line.verb == "display") {
+    M.display = a == "vga" ? HostDisplay::Vga : a == "ega" ? HostDisplay::Ega : HostDisplay::None;
+  } else if (line.verb == "mouse") {
+    M.mouse = a == "on";
+  } else if (line.verb == "clock") {
+    int h = 0, m = 0, s = 0, c = 0;
+    std::sscanf(a.c_str(), "%d:%d:%d.%d", &h, &m, &s, &c);
+    M.clockMs = ((h * 60LL + m) * 60 + s) * 1000 + c * 10;
+  } else if (line.verb == "date") {
+    std::sscanf(a.c_str(), "%d-%d-%d", &M.year, &M.month, &M.day);
+  } else if (line.verb == "random") {
+    const char* p = a.c_str();
+    char* end = nullptr;
+    for (double r = std::strtod(p, &end); end != p; r = std::strtod(p, &end)) {
+      M.randoms.push_back(r);
+      p = end;
+    }
+  } else if (line.verb == "file") {
+    const size_t space = a.find(' ');
+    std::vector<uint8_t> bytes;
+    BytesOfHex(space == std::string::npos ? "" : a.substr(space + 1), bytes);
+    ReplaceFile(a.substr(0, space), bytes, false);
+  } else if (line.verb == "key" || line.verb == "type") {
+    std::vector<uint8_t> codes;
+    std::string text;
+    if (line.verb == "key")
+      KeyCodesOf(a, codes);
+    else if (TextCodes(a, text))
+      codes.assign(text.begin(), text.end());
+    M.keys.insert(M.keys.end(), codes.begin(), codes.end());
+    return true;
+  } else if (line.verb == "click") {
+    int x = 0, y = 0;
+    std::sscanf(a.c_str(), "%d %d", &x, &y);
+    M.presses++;
+    M.pressX = static_cast<uint16_t>(x);
+    M.pressY = static_cast<uint16_t>(y);
+    return true;
+  } else if (line.verb == "wait") {
+    AdvanceClock(static_cast<int64_t>(std::strtod(a.c_str(), nullptr) * 1000 + 0.5));
+  } else if (line.verb == "close") {
+    M.quit = true;
+    return true;
+  }
+  return false;
+}
+
+HostTime MachineClockTime() {
+  int64_t cs = M.clockMs / 10;
+  return {static_cast<int>(cs / 360000), static_cast<int>(cs / 6000 % 60), static_cast<int>(cs / 100 % 60),
+          static_cast<int>(cs % 100)};
+}
+
+HostDate MachineClockDate() {
+  // Day of the week, 0 = Sunday (Sakamoto's method).
+  static constexpr int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  int y = M.year - (M.month < 3 ? 1 : 0);
+  int dow = (y + y / 4 - y / 100 + y / 400 + offsets[M.month - 1] + M.day) % 7;
+  return {M.year, M.month, M.day, dow};
+}
+
+void SeedMachineRandom() { M.seed = static_cast<uint64_t>(M.clockMs / 10); }
+
+double TakeMachineRandom() {
+  if (!M.randoms.empty()) {
+    double r = M.randoms.front();
+    M.randoms.pop_front();
+    return r;
+  }
+  // splitmix64: a fixed generator, the same sequence for the same seed.
+  uint64_t z = (M.seed += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
+
+uint8_t TakeMachineKey() {
+  uint8_t code = M.keys.front();
+  M.keys.pop_front();
+  return code;
+}
+
+int TakeMachinePresses(uint16_t& x, uint16_t& y) {
+  int presses = M.presses;
+  M.presses = 0;
+  x = M.pressX;
+  y = M.pressY;
+  return presses;
+}
+
+std::string HexOf(const std::vector<uint8_t>& bytes) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+bool BytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (hex.size() % 2) return false;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  return true;
+}
+
+bool IsGameFileName(const std::string& name) {
+  return name == SettingsFileName || name == RecordsFileName || name == "KORVALE.CPT" || name == "KORVALEI.CPT";
+}
+
+std::vector<std::string> UnmetExpectations(const std::vector<ReplayLine>& lines) {
+  std::vector<std::string> unmet;
+  for (const ReplayLine& line : lines) {
+    if (line.verb != "expect") continue;
+    const size_t space = line.argument.find(' ');
+    const std::string name = line.argument.substr(0, space);
+    std::vector<uint8_t> expected, actual;
+    BytesOfHex(space == std::string::npos ? "" : line.argument.substr(space + 1), expected);
+    if (ReadWholeFile(name, false, actual) != IoOk)
+      unmet.push_back(name + " is missing (expected at line " + std::to_string(line.number) + ")");
+    else if (actual != expected)
+      unmet.push_back(name + " does not hold the bytes expected at line " + std::to_string(line.number));
+  }
+  return unmet;
+}
