@@ -7,6 +7,14 @@
 // The command line, read once at start.
 extern DesktopOptions Desktop;
 
+// The application's id: the window's class, the desktop file's and the
+// icon's name.
+constexpr char AppId[] = "org.korvale.Korvale";
+
+// The window's icon, drawn at build time: 0xRRGGBB pixels, row by row.
+extern const int WindowIconSize;
+extern const uint32_t WindowIconPixels[];
+
 // The game's window while it is open, else nullptr.
 SDL_Window* GameWindow();
 

@@ -1,6 +1,6 @@
 # The desktop executable: the game in an SDL2 window.
 find_package(SDL2 REQUIRED)
-add_executable(korvale ${SDL_SOURCES})
+add_executable(korvale ${SDL_SOURCES} ${GEN}/windowicon.cpp)
 target_link_libraries(korvale PRIVATE korvale_game SDL2::SDL2)
 set_target_properties(korvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The installed help files' folder, relative to the prefix and absolute; the

@@ -85,6 +85,9 @@ HostDisplay HostDetectDisplay() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "KORVALE");
+  // The window's class (X11) or app id (Wayland), unless the player set one.
+  setenv("SDL_VIDEO_X11_WMCLASS", AppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", AppId, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return HostDisplay::None;
   // With no display SDL falls back to its offscreen driver, which shows
   // nothing: that is no display, unless the driver was asked for.
@@ -107,6 +110,10 @@ HostDisplay HostDetectDisplay() {
     return HostDisplay::None;
   }
   SDL_SetWindowMinimumSize(W.window, 640, 480);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WindowIconPixels), WindowIconSize,
+                                                         WindowIconSize, 32, WindowIconSize * 4, SDL_PIXELFORMAT_RGB888);
+  if (icon) SDL_SetWindowIcon(W.window, icon);
+  SDL_FreeSurface(icon);
   return Desktop.ega || Chosen("KORVALE_DISPLAY", "ega") ? HostDisplay::Ega : HostDisplay::Vga;
 }
 

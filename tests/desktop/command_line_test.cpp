@@ -5,6 +5,7 @@
 #include "replay_runner.h"
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -121,6 +122,35 @@ TEST(Desktop, PlaysInTheDefaultGameFolder) {
     EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
   }
   EXPECT_TRUE(Empty(cwd));
+}
+
+// The window's class is the application's id, and its icon is the tile that
+// the build drew for the icon theme.
+TEST(Desktop, WindowHasTheAppIdAndTheDrawnIcon) {
+  SKIP_WITHOUT_XVFB();
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&png, KORVALE_BUILD_DIR "/icons/64.png"));
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(png.width, 64u);
+
+  DesktopRun run;
+  ASSERT_TRUE(run.Start(FreshDir("icon", true)));
+  EXPECT_EQ(run.WindowClass(), "org.korvale.Korvale org.korvale.Korvale");
+  const Capture icon = run.WindowIcon();
+  ASSERT_EQ(icon.width, 64);
+  ASSERT_EQ(icon.height, 64);
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      const uint8_t* p = &rgb[static_cast<size_t>(y * 64 + x) * 3];
+      ASSERT_EQ(icon.At(x, y), static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2])) << x << "," << y;
+    }
+  // The four triangles, each in its own colour.
+  const uint32_t sides[4] = {icon.At(32, 8), icon.At(56, 32), icon.At(32, 56), icon.At(8, 32)};
+  for (int i = 0; i < 4; i++)
+    for (int j = i + 1; j < 4; j++) EXPECT_NE(sides[i], sides[j]);
 }
 
 }  // namespace

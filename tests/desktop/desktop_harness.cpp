@@ -222,6 +222,45 @@ std::vector<std::string> DesktopRun::WindowState() const {
   return names;
 }
 
+std::string DesktopRun::WindowClass() const {
+  std::string result;
+  Display* x = Open(display);
+  if (!x) return result;
+  XClassHint hint{};
+  if (XGetClassHint(x, window, &hint)) {
+    result = std::string(hint.res_name) + " " + hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  XCloseDisplay(x);
+  return result;
+}
+
+Capture DesktopRun::WindowIcon() const {
+  Capture icon;
+  Display* x = Open(display);
+  if (!x) return icon;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  // Width, height, then the pixels as 0xAARRGGBB, each in a long.
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data) {
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    if (count >= 2 && values[0] * values[1] <= count - 2) {
+      icon.width = static_cast<int>(values[0]);
+      icon.height = static_cast<int>(values[1]);
+      for (unsigned long i = 0; i < values[0] * values[1]; i++)
+        icon.pixels.push_back(static_cast<uint32_t>(values[2 + i] & 0xFFFFFF));
+    }
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return icon;
+}
+
 int DesktopRun::WaitForScreen(const Shot& shot, const std::vector<Area>& skip, double seconds) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {

@@ -57,6 +57,10 @@ struct DesktopRun {
   Capture Grab() const;
   // The names of the atoms in the window's _NET_WM_STATE.
   std::vector<std::string> WindowState() const;
+  // The window's class (WM_CLASS: instance and class name, joined by a
+  // space) and its icon (_NET_WM_ICON's first image, 0xRRGGBB).
+  std::string WindowClass() const;
+  Capture WindowIcon() const;
   // Grabs until the window shows the shot (outside skip) or seconds pass;
   // returns the mismatches of the last grab.
   int WaitForScreen(const Shot& shot, const std::vector<Area>& skip = {}, double seconds = 10) const;
