@@ -36,48 +36,58 @@ bool BoardClick(int x, int y) {
   return true;
 }
 
+// Draws the typed character into a field; over a cursor of the outline's own
+// colour (clear hints) the field is blanked first.
+void EchoKey(int y, uint8_t key) {
+  if (HintColour() == 12) {
+    SetColor(10);
+    OutTextXY(X(410), Y(y), "\xDB");
+    SetColor(12);
+  }
+  OutTextXY(X(410), Y(y), std::string(1, static_cast<char>(key)));
+}
+
 // The letter has named a column; a row digit places the tile, Esc abandons.
+// Going away meanwhile pauses, and the entry goes on after the pause.
 void EnterCell(uint8_t letter) {
-  OutTextXY(X(410), Y(177), std::string(1, static_cast<char>(letter)));
-  SetColor(1);
+  EchoKey(177, letter);
+  SetColor(HintColour());
   OutTextXY(X(410), Y(197), "\xDB");
   SetColor(12);
   const int lastRow = '0' + Layout.BoardRows - 1;
   uint8_t key = 0;
-  do key = Input.LastKey = ReadKeyCode();
-  while (key != KeyEsc && !(key >= '0' && key <= lastRow));
+  do {
+    if (WaitCommand(key, false, true) == InputEvent::Away) {
+      PauseGame();
+      key = 0;
+      continue;
+    }
+    Input.LastKey = key;
+  } while (key != KeyEsc && !(key >= '0' && key <= lastRow));
   if (key == KeyEsc) return;
-  OutTextXY(X(410), Y(197), std::string(1, static_cast<char>(key)));
+  EchoKey(197, key);
   Place(letter - 64, key - 47);
 }
 
-}  // namespace
-
-void CellUnderPoint(int x, int y, int& column, int& row) {
-  column = (x - Layout.BoardLeft) / (Layout.CellWidth + 1) + 1;
-  row = (y - Layout.BoardTop) / (Layout.CellHeight + 1) + 1;
-}
-
-void MouseCommand() {
-  for (;;) {
-    WaitMousePress();
-    const int x = Input.MouseX, y = Input.MouseY;
-    if (BoardClick(x, y)) return;
-    switch (PressedBox(GameButtons, GameButtonCount)) {
-      case ButtonPalette: NextPalette(); return;
-      case ButtonPause: PauseGame(); return;
-      case ButtonMenu: Flow.Outcome = TurnOutcome::LeaveGame; return;
-      case ButtonTurnLeft: RotateLeft(); return;
-      case ButtonTurnRight: RotateRight(); return;
-      case ButtonPass: Pass(); return;
-      case ButtonMirror: MirrorTile(); return;
-      default: break;  // nothing there: wait for the next click
-    }
+// A click on the board or a button; false when it hit nothing.
+bool ClickCommand() {
+  if (BoardClick(Input.MouseX, Input.MouseY)) return true;
+  switch (PressedBox(GameButtons, GameButtonCount)) {
+    case ButtonPalette: NextPalette(); break;
+    case ButtonPause: PauseGame(); break;
+    case ButtonMenu: Flow.Outcome = TurnOutcome::LeaveGame; break;
+    case ButtonTurnLeft: RotateLeft(); break;
+    case ButtonTurnRight: RotateRight(); break;
+    case ButtonPass: Pass(); break;
+    case ButtonMirror: MirrorTile(); break;
+    default: return false;
   }
+  return true;
 }
 
-void KeyboardCommand() {
-  const uint8_t key = Input.LastKey = ReadKeyCode();
+// The keyboard form's keys; the cell entry by letter only without a mouse.
+void KeyCommand(uint8_t key) {
+  Input.LastKey = key;
   if (Input.KeyExtended) {
     switch (key) {
       case ScanLeft: RotateLeft(); break;
@@ -91,8 +101,28 @@ void KeyboardCommand() {
     MirrorTile();
   } else if (key == 'P') {
     Pass();
-  } else if (key >= 'A' && key < 'A' + Layout.BoardColumns) {
+  } else if (key >= 'A' && key < 'A' + Layout.BoardColumns && !Input.MousePresent) {
     EnterCell(key);
+  }
+}
+
+}  // namespace
+
+void CellUnderPoint(int x, int y, int& column, int& row) {
+  column = (x - Layout.BoardLeft) / (Layout.CellWidth + 1) + 1;
+  row = (y - Layout.BoardTop) / (Layout.CellHeight + 1) + 1;
+}
+
+void TurnCommand() {
+  for (;;) {
+    uint8_t key = 0;
+    switch (WaitCommand(key, false, true)) {
+      case InputEvent::Away: PauseGame(); return;
+      case InputEvent::Key: KeyCommand(key); return;
+      case InputEvent::Click:
+        if (ClickCommand()) return;
+        break;  // nothing there: wait for the next click
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "game/tiles.h"
 #include "io/input.h"
 #include "io/keycodes.h"
+#include "io/platform.h"
 #include "io/sound.h"
 #include "records/gallery.h"
 #include "records/records.h"
@@ -33,14 +34,11 @@ void PlayTurn() {
       SetTextJustify(CenterText, CenterText);
       SetColor(10);
       OutTextXY(X(410), Y(197), "\xDB");
-      SetColor(1);
+      SetColor(HintColour());
       OutTextXY(X(410), Y(177), "\xDB");
     }
     SetColor(12);
-    if (Input.MousePresent)
-      MouseCommand();
-    else
-      KeyboardCommand();
+    TurnCommand();
   } while (Flow.Outcome != TurnOutcome::TileDone && Flow.Outcome != TurnOutcome::LeaveGame);
 }
 
@@ -77,6 +75,7 @@ void PlayGame() {
   ClearBoard();
   ResetCounters();
   Scoring.Score = 0;
+  TakePreferences();
   ClearViewPort();
   DrawBoardFrame();
   DrawBoardGrid();
@@ -96,8 +95,6 @@ void ShowGameOver() {
   GameOverTonesBegin();
   ShowMessageStrip(Text(MsgGameOver), Text(Input.MousePresent ? MsgPressButton : MsgPressAnyKey));
   GameOverTonesEnd();
-  if (Input.MousePresent)
-    WaitMousePress();
-  else
-    ReadKeyCode();
+  uint8_t key = 0;  // kept apart from LastKey
+  WaitCommand(key);
 }

@@ -16,9 +16,9 @@ extern GameFlowState Flow;
 // LastKey 1 after a complete deal or a name entry, else F10's code.
 void PlayGame();
 
-// One command of a turn from the mouse or, without one, from the keyboard.
-void MouseCommand();
-void KeyboardCommand();
+// One command of a turn: a click with a mouse, a key without one (and with
+// keys-with-mouse), or a pause when the player went away.
+void TurnCommand();
 
 // The board cell under pixel (x, y) of the board's rectangle; the column or
 // row lies one beyond the board on its inner right or bottom edge.

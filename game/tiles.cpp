@@ -12,6 +12,33 @@
 const int16_t ColourTable[7] = {0, 4, 5, 6, 9, 3, 8};
 TileState Tiles;
 
+// Dot, ring, bar, cross, plus and triangle: told apart by shape alone.
+const char* const TileMarks[7][MarkSize] = {
+    {},
+    {".....", ".###.", ".###.", ".###.", "....."},
+    {".###.", "#...#", "#...#", "#...#", ".###."},
+    {".....", ".....", "#####", ".....", "....."},
+    {"#...#", ".#.#.", "..#..", ".#.#.", "#...#"},
+    {"..#..", "..#..", "#####", "..#..", "..#.."},
+    {".....", "..#..", ".###.", "#####", "....."},
+};
+
+namespace {
+
+// The mark of colour centred on (x, y). Register 12 has a contrast of at
+// least 4:1 against every tile colour in every palette, so the marks stay
+// legible after a palette change without being redrawn.
+void DrawMark(int colour, int x, int y) {
+  int index = 1;
+  while (index < 7 && ColourTable[index] != colour) index++;
+  if (index == 7) return;
+  for (int row = 0; row < MarkSize; row++)
+    for (int column = 0; column < MarkSize; column++)
+      if (TileMarks[index][row][column] == '#') PutPixel(x - MarkSize / 2 + column, y - MarkSize / 2 + row, 12);
+}
+
+}  // namespace
+
 Tile MakeTile(int top, int right, int bottom, int left) {
   Tile t{};
   t.colour[SideTop] = static_cast<int16_t>(top);
@@ -35,6 +62,9 @@ void DrawTile(int column, int row, Tile tile, bool withSound) {
     const PointType triangle[4] = {{xc, yc}, corners[side - 1], corners[side], {xc, yc}};
     SetFillStyle(1, tile.colour[side]);
     FillPoly(4, triangle);
+    // Each mark sits at its triangle's centroid.
+    if (Preferences.marks)
+      DrawMark(tile.colour[side], (xc + triangle[1].x + triangle[2].x) / 3, (yc + triangle[1].y + triangle[2].y) / 3);
   }
   if (withSound) PlacementSound();
 }

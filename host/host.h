@@ -50,6 +50,30 @@ void HostWaitInput();
 // True once the window was closed or SIGINT/SIGTERM arrived.
 bool HostQuitRequested();
 
+// True when the player went away from the game (the window lost focus or was
+// minimised, the page was hidden) and has not come back since; clears it, so
+// each absence is reported once. Going away and coming back are input events
+// that end HostWaitInput.
+bool HostTakeAway();
+
+// ---- Player preferences -----------------------------------------------------
+
+// What the player chose beyond the original; the host keeps them apart from
+// the game's files. All false is the original's behaviour.
+struct HostPreferences {
+  bool marks = false;          // every tile triangle shows a mark proper to its colour
+  bool pauseWhenAway = false;  // a turn pauses when the player goes away
+  bool keysWithMouse = false;  // the keyboard form's command keys act in the mouse form too
+  bool clearHints = false;     // the keyboard form's hints in a colour legible in every palette
+};
+
+// The preferences as they stand now; the game takes them when it draws a screen.
+HostPreferences HostPlayerPreferences();
+
+// The language of a first start, when there is no settings file yet: 0
+// Portuguese, 1 English (the game's own default).
+int HostFirstStartLanguage();
+
 // ---- Speaker and time -------------------------------------------------------
 
 void HostSpeakerTone(unsigned frequency);  // sounds until HostSpeakerOff

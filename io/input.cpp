@@ -39,11 +39,36 @@ void DiscardWaitingKeys() {
   while (ConsoleKeyPressed()) ReadKeyCode();
 }
 
+InputEvent WaitCommand(uint8_t& key, bool anyKey, bool awayEnds) {
+  const bool mouse = Input.MousePresent;
+  const bool keys = !mouse || anyKey || Preferences.keysWithMouse;
+  const bool away = awayEnds && Preferences.pauseWhenAway;
+  if (mouse) ShowMouseCursor();
+  InputEvent event = InputEvent::Key;
+  for (;; WaitForInput()) {
+    if (mouse) {
+      PollMousePress();
+      if (Input.MousePressed) {
+        event = InputEvent::Click;
+        break;
+      }
+    }
+    if (keys && ConsoleKeyPressed()) {
+      key = ReadKeyCode();
+      break;
+    }
+    if (away && PlayerWentAway()) {
+      event = InputEvent::Away;
+      break;
+    }
+  }
+  if (mouse) HideMouseCursor();
+  return event;
+}
+
 void WaitClickOrKey() {
-  if (Input.MousePresent)
-    WaitMousePress();
-  else
-    Input.LastKey = ReadKeyCode();
+  uint8_t key = 0;
+  if (WaitCommand(key) == InputEvent::Key) Input.LastKey = key;
 }
 
 bool DetectMouse() {
@@ -62,10 +87,4 @@ void PollMousePress() {
   Input.MousePressed = regs.bx > 0;
   Input.MouseX = regs.cx;
   Input.MouseY = regs.dx;
-}
-
-void WaitMousePress() {
-  ShowMouseCursor();
-  for (PollMousePress(); !Input.MousePressed; PollMousePress()) WaitForInput();
-  HideMouseCursor();
 }

@@ -16,6 +16,16 @@ extern InputState Input;
 // Screen mask, cursor mask (16 words each), hotspot x and y.
 extern const uint16_t MouseCursorShape[34];
 
+// What ended a wait for a command.
+enum class InputEvent { Click, Key, Away };
+
+// Waits for a left-button press when MousePresent; for a key without a mouse,
+// with a mouse too when anyKey or keys-with-mouse is on; and, when awayEnds
+// and pause-when-away is on, for the player going away. The key that ends it
+// is read with ReadKeyCode into key; a press leaves its position in MouseX,
+// MouseY.
+InputEvent WaitCommand(uint8_t& key, bool anyKey = false, bool awayEnds = false);
+
 uint8_t ReadKeyCode();
 // Reads and drops every key code that waits.
 void DiscardWaitingKeys();
@@ -25,4 +35,3 @@ void SetMouseCursor(const uint16_t shape[34]);
 void ShowMouseCursor();
 void HideMouseCursor();
 void PollMousePress();
-void WaitMousePress();

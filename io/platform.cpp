@@ -4,6 +4,12 @@
 #include "screen/graph/graph.h"
 #include "shell/shell.h"
 
+HostPreferences Preferences;
+
+void TakePreferences() { Preferences = HostPlayerPreferences(); }
+bool PlayerWentAway() { return HostTakeAway(); }
+int16_t FirstStartLanguage() { return HostFirstStartLanguage() == 0 ? 0 : 1; }
+
 void WaitForInput() {
   PresentIfChanged();
   if (!HostQuitRequested()) HostWaitInput();

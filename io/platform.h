@@ -1,5 +1,6 @@
 // Console, speaker, clock and mouse-driver services, over the host.
 #pragma once
+#include "host/host.h"
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,15 @@ double RandomFraction();
 // The mouse driver's interrupt 33h: AX selects the function.
 struct MouseRegisters { uint16_t ax, bx, cx, dx; const uint16_t* es_dx; };
 void CallMouseDriver(uint8_t interrupt, MouseRegisters& regs);
+
+// The player's preferences, taken from the host by TakePreferences whenever a
+// screen is drawn, so that a change applies from the next screen on.
+extern HostPreferences Preferences;
+void TakePreferences();
+// True once for each time the player went away from the game window.
+bool PlayerWentAway();
+// The language of a first start (no settings file): 0 Portuguese, 1 English.
+int16_t FirstStartLanguage();
 
 // Blocks until input arrives; the frame is shown first. A quit request (the
 // window closed, SIGINT, SIGTERM) runs the shutdown from here.

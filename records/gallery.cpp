@@ -72,19 +72,6 @@ void StoreName() {
   SaveRecords();
 }
 
-// One click or key, whichever comes first when there is a mouse; a key that
-// ends the wait is read.
-void WaitAfterName() {
-  if (!Input.MousePresent) {
-    ReadKeyCode();
-    return;
-  }
-  ShowMouseCursor();
-  for (PollMousePress(); !Input.MousePressed && !ConsoleKeyPressed(); PollMousePress()) WaitForInput();
-  HideMouseCursor();
-  if (!Input.MousePressed) ReadKeyCode();
-}
-
 }  // namespace
 
 void ShowGallery() {
@@ -131,6 +118,8 @@ void EnterName() {
   SetColor(12);
   OutTextXY(X(210), y, NameEntry.NameBuffer);
 
-  WaitAfterName();
+  // One click or key, whichever comes first when there is a mouse.
+  uint8_t any = 0;
+  WaitCommand(any, true);
   Input.LastKey = 1;
 }

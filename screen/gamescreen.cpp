@@ -4,6 +4,7 @@
 #include "game/board.h"
 #include "game/scoring.h"
 #include "io/input.h"
+#include "io/platform.h"
 #include "records/records.h"
 #include "screen/boxes.h"
 #include "screen/graph/graph.h"
@@ -32,7 +33,21 @@ constexpr PanelLabel TileLabels[5] = {
 constexpr PanelLabel FitLabels[5] = {
     {MsgFitsNone, 476, 320}, {MsgSingle, 476, 348}, {MsgDouble, 476, 376}, {MsgTriple, 476, 404}, {MsgKorvales, 476, 432}};
 
+// The legend's key letters: in the hint colour; with clear hints, where the
+// letters share the words' colour, underlined as well.
+void DrawKeyLetters(const std::string& keys) {
+  SetColor(HintColour());
+  TextAt(346, 217, keys);
+  if (!Preferences.clearHints) return;
+  std::string marks = keys;
+  for (char& c : marks)
+    if (c != ' ') c = '_';
+  TextAt(346, 217, marks);
+}
+
 }  // namespace
+
+int HintColour() { return Preferences.clearHints ? 12 : 1; }
 
 void DrawBoardFrame() {
   SetLineStyle(0, 0, 1);
@@ -103,15 +118,14 @@ void DrawSidePanel() {
     TextAt(398, 183, Text(MsgPass));
     TextAt(398, 212, Text(MsgMirror));
   } else {
-    SetColor(1);
+    SetColor(HintColour());
     TextAt(397, 135, "\x1B      \x1A");
     SetColor(12);
     SetTextJustify(LeftText, CenterText);
     TextAt(346, 177, Text(MsgColumn));
     TextAt(346, 197, Text(MsgRow));
-    // The key letters in colour 1, the rest of the words in colour 12 over them.
-    SetColor(1);
-    TextAt(346, 217, Text(MsgLegendKeys));
+    // The key letters in the hint colour, the rest of the words in colour 12 over them.
+    DrawKeyLetters(Text(MsgLegendKeys));
     SetColor(12);
     TextAt(346, 217, Text(MsgLegendRest));
   }

@@ -9,6 +9,10 @@ enum GameButton { ButtonPalette, ButtonPause, ButtonMenu, ButtonTurnLeft, Button
                   GameButtonCount };
 extern const DesignBox GameButtons[GameButtonCount];
 
+// The colour of the keyboard form's key hints and typing cursor: register 1,
+// or with clear-hints the outline's register 12, legible in every palette.
+int HintColour();
+
 // The double frame of the board in force; sets the solid one-pixel line style.
 void DrawBoardFrame();
 // Grid lines, and without a mouse the column letters and row digits around the board.

@@ -3,6 +3,7 @@
 #include "screen/menuscreen.h"
 #include "game/tiles.h"
 #include "io/input.h"
+#include "io/platform.h"
 #include "screen/boxes.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
@@ -39,6 +40,7 @@ void DrawStrokedTitle(int x, int y, const std::string& text) {
 }
 
 void DrawTitleTiles() {
+  TakePreferences();
   ClearViewPort();
   for (const TitleTile& t : TitleTiles) DrawTile(t.column, t.row, MakeTile(t.top, t.right, t.bottom, t.left), false);
 }
@@ -55,6 +57,7 @@ void DrawSubtitleStrip(const std::string& text) {
 }
 
 void DrawHeadingStrip(const std::string& text) {
+  TakePreferences();
   SetTextJustify(CenterText, CenterText);
   FilledBox(7, 200, 120, 600, 140);
   OutTextXY(X(403), Y(130), text);

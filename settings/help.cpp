@@ -16,11 +16,16 @@ HelpState Help;
 
 namespace {
 
-// A press strictly inside one of the bottom strip's buttons stores its
-// command; a press anywhere else leaves the last one in place.
-void TakeButtonPress() {
+// A key is the command itself; a press strictly inside one of the bottom
+// strip's buttons stores its command, and a press anywhere else leaves the
+// last one in place.
+void TakeCommand() {
   static constexpr uint8_t Commands[3] = {ScanPgUp, ScanPgDn, KeyEnter};
-  WaitMousePress();
+  uint8_t key = 0;
+  if (WaitCommand(key) == InputEvent::Key) {
+    Input.LastKey = key;
+    return;
+  }
   const int button = PressedBox(HelpButtons, 3);
   if (button < 0) return;
   Input.KeyExtended = true;
@@ -37,10 +42,7 @@ void TurnPage(int step) {
 
 void PageLoop() {
   do {
-    if (Input.MousePresent)
-      TakeButtonPress();
-    else
-      Input.LastKey = ReadKeyCode();
+    TakeCommand();
     if (Input.KeyExtended && Input.LastKey == ScanPgUp) TurnPage(-1);
     if (Input.KeyExtended && Input.LastKey == ScanPgDn) TurnPage(1);
   } while (Input.LastKey != KeyEnter);

@@ -75,20 +75,17 @@ bool ActOnRow(int row) {
   return true;
 }
 
-void MouseLoop() {
-  do WaitMousePress();
-  while (ActOnRow(PressedBox(RowButtons, 6)));
-}
-
-// "1" to "5" act; Enter, Esc and "9" leave; every other key and every
-// extended key is ignored.
-void KeyboardLoop() {
-  for (;;) {
-    Input.LastKey = ReadKeyCode();
-    if (Input.KeyExtended) continue;
-    if (Input.LastKey == KeyEnter || Input.LastKey == KeyEsc || Input.LastKey == '9') return;
-    if (Input.LastKey >= '1' && Input.LastKey <= '5') ActOnRow(Input.LastKey - '1');
-  }
+// One command: a click on a row, or a key: "1" to "5" act, Enter, Esc and
+// "9" leave, every other key and every extended key is ignored. False when
+// it leaves the screen.
+bool OptionCommand() {
+  uint8_t key = 0;
+  if (WaitCommand(key) == InputEvent::Click) return ActOnRow(PressedBox(RowButtons, 6));
+  Input.LastKey = key;
+  if (Input.KeyExtended) return true;
+  if (key == KeyEnter || key == KeyEsc || key == '9') return false;
+  if (key >= '1' && key <= '5') ActOnRow(key - '1');
+  return true;
 }
 
 }  // namespace
@@ -127,10 +124,8 @@ void OptionsScreen() {
   DrawValue(1, ColourCountName(Settings.ColourLevel));
   DrawValue(2, PaletteName(Settings.PaletteNumber));
   DrawValue(3, OnOffName(Settings.SoundOn));
-  if (Input.MousePresent)
-    MouseLoop();
-  else
-    KeyboardLoop();
+  while (OptionCommand()) {
+  }
   // The key that closed the screen must not act in the main menu.
   Input.LastKey = 1;
   DrawMainMenu();

@@ -2,6 +2,7 @@
 // screen's save and by the language switch.
 #include "settings/settings.h"
 #include "io/files.h"
+#include "io/platform.h"
 
 SettingsState Settings;
 const char* const SettingsFileName = "KORVALE.CFG";
@@ -49,6 +50,8 @@ void LoadSettings() {
   std::vector<uint8_t> bytes;
   if (OpenAndReadFile(SettingsFileName, true, bytes) != 0) {
     Settings = SettingsState();
+    // A first start speaks the player's language, as the host knows it.
+    Settings.Language = FirstStartLanguage();
     ReplaceFile(SettingsFileName, EncodeSettings(Settings), false);
     return;
   }

@@ -44,16 +44,17 @@ void RunMenuItem(int item) {
   }
 }
 
-void MouseMenuCommand() {
+// A click on a button, or a key of the keyboard form: "1" to "5" are items
+// 0..4; "9" ends the loop by its code alone.
+void MenuCommand() {
   Input.LastKey = '1';
-  WaitMousePress();
-  RunMenuItem(PressedBox(MainMenuButtons, 7));
-}
-
-// The keys "1" to "5" are items 0..4; "9" ends the loop by its code alone.
-void KeyboardMenuCommand() {
-  Input.LastKey = ReadKeyCode();
-  if (Input.LastKey >= '1' && Input.LastKey <= '5') RunMenuItem(Input.LastKey - '1');
+  uint8_t key = 0;
+  if (WaitCommand(key) == InputEvent::Click) {
+    RunMenuItem(PressedBox(MainMenuButtons, 7));
+    return;
+  }
+  Input.LastKey = key;
+  if (key >= '1' && key <= '5') RunMenuItem(key - '1');
 }
 
 }  // namespace
@@ -68,12 +69,8 @@ void RunSetup() {
 }
 
 void MainMenu() {
-  do {
-    if (Input.MousePresent)
-      MouseMenuCommand();
-    else
-      KeyboardMenuCommand();
-  } while (Input.LastKey != '9');
+  do MenuCommand();
+  while (Input.LastKey != '9');
 }
 
 void ShutdownProgram() {

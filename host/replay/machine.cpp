@@ -1,6 +1,7 @@
 // The scripted machine: what each line of the replay language does to the
 // keyboard, the mouse driver, the clock and the random source.
 #include "host/replay/machine.h"
+#include "host/preferences.h"
 #include "host/replay/keys.h"
 #include "io/files.h"
 #include "records/records.h"
@@ -11,8 +12,8 @@
 MachineState Machine;
 
 bool IsSetUpVerb(const std::string& verb) {
-  return verb == "display" || verb == "mouse" || verb == "clock" || verb == "date" || verb == "random" ||
-         verb == "file";
+  return verb == "display" || verb == "mouse" || verb == "prefer" || verb == "clock" || verb == "date" ||
+         verb == "random" || verb == "file";
 }
 
 int DaysInMonth(int year, int month) {
@@ -56,6 +57,9 @@ bool ExecuteLine(const ReplayLine& line) {
     M.display = a == "vga" ? HostDisplay::Vga : a == "ega" ? HostDisplay::Ega : HostDisplay::None;
   } else if (line.verb == "mouse") {
     M.mouse = a == "on";
+  } else if (line.verb == "prefer") {
+    const size_t space = a.find_first_of(" \t");
+    *FindPreference(M.preferences, a.substr(0, space)) = a.substr(a.find_last_of(" \t") + 1) == "on";
   } else if (line.verb == "clock") {
     int h = 0, m = 0, s = 0, c = 0;
     std::sscanf(a.c_str(), "%d:%d:%d.%d", &h, &m, &s, &c);
@@ -94,6 +98,9 @@ bool ExecuteLine(const ReplayLine& line) {
     AdvanceClock(static_cast<int64_t>(std::strtod(a.c_str(), nullptr) * 1000 + 0.5));
   } else if (line.verb == "close") {
     M.quit = true;
+    return true;
+  } else if (line.verb == "away" || line.verb == "back") {
+    M.away = line.verb == "away";
     return true;
   }
   return false;

@@ -11,7 +11,7 @@
 
 struct ReplayLine {
   int number;            // line number in the script, for messages
-  std::string verb;      // display, mouse, clock, date, random, file, key, type, click, wait, shot, close, expect
+  std::string verb;      // display, mouse, prefer, clock, ..., click, wait, shot, close, away, back, expect
   std::string argument;  // the rest of the line
 };
 
@@ -38,6 +38,8 @@ struct MachineState {
   int presses = 0;
   uint16_t pressX = 0, pressY = 0;
   bool quit = false;
+  HostPreferences preferences;  // all off unless a prefer line says otherwise
+  bool away = false;            // the window went away and has not come back
 };
 extern MachineState Machine;
 

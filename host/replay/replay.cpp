@@ -81,6 +81,17 @@ void HostWaitInput() {
 
 bool HostQuitRequested() { return Machine.quit || Signalled; }
 
+bool HostTakeAway() {
+  const bool away = Machine.away;
+  Machine.away = false;
+  return away;
+}
+
+HostPreferences HostPlayerPreferences() { return Machine.preferences; }
+
+// The replay host has no locale: a first start takes the game's default.
+int HostFirstStartLanguage() { return 1; }
+
 void HostSpeakerTone(unsigned frequency) { Trace("tone " + std::to_string(frequency)); }
 void HostSpeakerOff() { Trace("silence"); }
 

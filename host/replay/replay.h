@@ -7,7 +7,7 @@
 #include <vector>
 
 // Loads the script and runs the lines that set up the machine (display,
-// mouse, clock, date, random, file) up to the first other line.
+// mouse, prefer, clock, date, random, file) up to the first other line.
 void StartReplay(std::vector<ReplayLine> lines);
 
 // Writes the last presented frame as an 8-bit indexed PNG; false on failure.

@@ -1,4 +1,5 @@
 // The replay language: one directive per line, checked whole before the run.
+#include "host/preferences.h"
 #include "host/replay/keys.h"
 #include "host/replay/machine.h"
 #include <cctype>
@@ -69,7 +70,15 @@ std::string Check(const std::string& verb, const std::string& a) {
   }
   if (verb == "wait") return IsNumber(a, true, 1e7) ? "" : "wait takes seconds (at most 10000000)";
   if (verb == "shot") return a.empty() ? "shot needs a file name" : "";
-  if (verb == "close") return a.empty() ? "" : "close takes nothing";
+  if (verb == "close" || verb == "away" || verb == "back") return a.empty() ? "" : verb + " takes nothing";
+  if (verb == "prefer") {
+    std::istringstream in(a);
+    std::string name, value, extra;
+    in >> name >> value;
+    HostPreferences any;
+    bool ok = FindPreference(any, name) != nullptr && (value == "on" || value == "off") && !(in >> extra);
+    return ok ? "" : "prefer takes marks, pause-when-away, keys-with-mouse or clear-hints, then on or off";
+  }
   if (verb == "file" || verb == "expect") {
     const size_t space = a.find(' ');
     std::vector<uint8_t> bytes;
@@ -103,7 +112,7 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) 
     }
     std::string error = Check(verb, argument);
     // The machine is set up before the program starts, by the leading lines.
-    const bool setUp = verb == "display" || verb == "mouse" || verb == "file";
+    const bool setUp = verb == "display" || verb == "mouse" || verb == "prefer" || verb == "file";
     if (setUp && started) error = verb + " comes before the first input, wait or shot line";
     // The expect lines close the script.
     if (closing && verb != "expect") error = "only expect lines follow the first expect line";

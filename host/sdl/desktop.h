@@ -1,5 +1,6 @@
 // What the desktop host's parts (window, events, speaker) tell each other.
 #pragma once
+#include "host/host.h"
 #include "host/sdl/options.h"
 #include <SDL.h>
 #include <cstdint>
@@ -34,3 +35,7 @@ void HandleEvent(const SDL_Event& event);
 // when none can be had), closed when the screen closes.
 void OpenSpeaker();
 void CloseSpeaker();
+
+// The player's preferences for this run: the preferences file, then the
+// command line's flags.
+extern HostPreferences DesktopPreferences;

@@ -14,8 +14,14 @@ struct EventState {
   int presses = 0;
   uint16_t pressX = 0, pressY = 0;
   bool quit = false;
-  unsigned arrivals = 0;  // input events so far: key codes, presses, the quit
+  bool away = false;      // the window lost focus or was minimised, and is not back
+  unsigned arrivals = 0;  // input events so far: key codes, presses, the quit, away and back
 } E;
+
+void SetAway(bool away) {
+  E.away = away;
+  E.arrivals++;
+}
 
 void Push(uint8_t code) {
   E.keys.push_back(code);
@@ -147,6 +153,12 @@ void HandleEvent(const SDL_Event& event) {
         RepaintWindow();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         RepaintWindow();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                 event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        SetAway(true);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                 event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        SetAway(false);
       }
       break;
     case SDL_TEXTINPUT:
@@ -202,3 +214,10 @@ void HostWaitInput() {
 }
 
 bool HostQuitRequested() { return E.quit; }
+
+bool HostTakeAway() {
+  PumpEvents();
+  const bool away = E.away;
+  E.away = false;
+  return away;
+}

@@ -26,6 +26,9 @@ EM_JS(void, JsCursorShape, (const uint16_t* andMask, const uint16_t* xorMask, in
 EM_JS(void, JsShowCursor, (int shown), { KorvaleWeb.showCursor(shown); });
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
+EM_JS(int, JsTakeAway, (), { return KorvaleWeb.takeAway(); });
+EM_JS(int, JsPreferences, (), { return KorvaleWeb.preferenceBits(); });
+EM_JS(int, JsFirstStartLanguage, (), { return KorvaleWeb.firstStartLanguage(); });
 EM_JS(void, JsTone, (unsigned frequency), { KorvaleWeb.tone(frequency); });
 EM_JS(void, JsSilence, (), { KorvaleWeb.silence(); });
 EM_JS(void, JsAdvanceSound, (unsigned ms), { KorvaleWeb.advanceSound(ms); });
@@ -82,13 +85,23 @@ void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], 
 void HostShowCursor(bool shown) { JsShowCursor(shown); }
 
 // A hidden page may never come back: the records are written as at a quit,
-// and the wait goes on (its next round takes them to IndexedDB).
+// and the wait ends, as the player went away (the next wait takes the
+// records to IndexedDB).
 void HostWaitInput() {
-  while (JsWaitInput() == PageHidden)
-    if (Records.Loaded) SaveRecords();
+  if (JsWaitInput() == PageHidden && Records.Loaded) SaveRecords();
 }
 
 bool HostQuitRequested() { return false; }
+
+bool HostTakeAway() { return JsTakeAway() != 0; }
+
+// The page's preferences, one bit each in the order of HostPreferences.
+HostPreferences HostPlayerPreferences() {
+  const int bits = JsPreferences();
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
+int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 
 void HostSpeakerTone(unsigned frequency) { JsTone(frequency); }
 void HostSpeakerOff() { JsSilence(); }

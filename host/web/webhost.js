@@ -178,8 +178,57 @@ var KorvaleWeb = {
 
   onHidden: function() {
     if (this.ended) return;
+    this.away = true;
     if (this.resolveWait) this.wake(1);
     else this.hiddenSave = true;  // for the next wait: the program is busy
+  },
+
+  // ---- Away: the page hidden or the window without focus ------------------
+  away: false,     // gone and not back since the program last asked
+
+  setAway: function(away) {
+    if (this.ended) return;
+    this.away = away;
+    this.wake(0);
+  },
+
+  takeAway: function() {
+    var away = this.away;
+    this.away = false;
+    return away ? 1 : 0;
+  },
+
+  // ---- Preferences, kept in the browser's storage ------------------------
+  // Names in the order of the program's HostPreferences; off unless in the defaults.
+  preferenceNames: ['marks', 'pause-when-away', 'keys-with-mouse', 'clear-hints'],
+  preferenceDefaults: { 'pause-when-away': true },
+  storageKey: 'korvale-preferences',
+
+  preferences: function() {
+    var stored = {};
+    try { stored = JSON.parse(localStorage.getItem(this.storageKey)) || {}; } catch (e) {}
+    var self = this, result = {};
+    this.preferenceNames.forEach(function(name) {
+      result[name] = typeof stored[name] === 'boolean' ? stored[name] : !!self.preferenceDefaults[name];
+    });
+    return result;
+  },
+
+  setPreference: function(name, on) {
+    var p = this.preferences();
+    p[name] = !!on;
+    try { localStorage.setItem(this.storageKey, JSON.stringify(p)); } catch (e) {}
+  },
+
+  preferenceBits: function() {
+    var p = this.preferences();
+    return this.preferenceNames.reduce(function(bits, name, i) { return bits | (p[name] ? 1 << i : 0); }, 0);
+  },
+
+  // The browser's first language: 0 Portuguese, 1 English.
+  firstStartLanguage: function() {
+    var first = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    return /^pt/i.test(first) ? 0 : 1;
   },
 
   // ---- Files -------------------------------------------------------------
@@ -303,7 +352,10 @@ var KorvaleWeb = {
     window.addEventListener('resize', function() { self.fit(); });
     document.addEventListener('visibilitychange', function() {
       if (document.visibilityState === 'hidden') self.onHidden();
+      else self.setAway(false);
     });
+    window.addEventListener('blur', function() { self.setAway(true); });
+    window.addEventListener('focus', function() { self.setAway(false); });
     window.addEventListener('pagehide', function() { self.onHidden(); });
     document.getElementById('again').addEventListener('click', function() { location.reload(); });
   },

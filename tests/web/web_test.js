@@ -263,6 +263,8 @@ async function main() {
             Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
             document.dispatchEvent(new Event('visibilitychange'));
             delete document.visibilityState;
+            // The player comes back: the page is visible again.
+            document.dispatchEvent(new Event('visibilitychange'));
           }));
           const rec = await pageFile(page, 'KORVALE.REC');
           // The table is still the cleared one that the replay's Quit writes.
