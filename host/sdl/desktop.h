@@ -39,3 +39,8 @@ void CloseSpeaker();
 // The player's preferences for this run: the preferences file, then the
 // command line's flags.
 extern HostPreferences DesktopPreferences;
+
+// Reads $XDG_CONFIG_HOME/korvale/korvale.ini into DesktopPreferences (each bad
+// line reported on standard error and ignored; a missing file written with
+// every preference at its default), then applies the flags.
+void LoadPreferences(const std::vector<PreferenceFlag>& flags);

@@ -21,28 +21,33 @@ std::string HomeFolder() {
   return user && user->pw_dir ? user->pw_dir : "/";
 }
 
-// mkdir -p with mode 0700 for each folder it makes.
-bool MakeFolders(const fs::path& folder, std::string& error) {
+// The folder korvale in the one that the variable names when it holds an
+// absolute path, else in fallback under the home folder.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  const fs::path base = value && *value == '/' ? fs::path(value) : fs::path(HomeFolder()) / fallback;
+  return (base / "korvale").lexically_normal().string();
+}
+
+}  // namespace
+
+bool MakeFolders(const std::string& folder, const std::string& what, std::string& error) {
   fs::path made;
-  for (const fs::path& part : folder) {
+  for (const fs::path& part : fs::path(folder)) {
     made /= part;
     if (mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    error = "cannot create the game folder " + folder.string() + ": " + std::strerror(errno);
+    error = "cannot create the " + what + " " + folder + ": " + std::strerror(errno);
     return false;
   }
   return true;
 }
 
-}  // namespace
+std::string DefaultGameFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
-std::string DefaultGameFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const fs::path base = data && *data == '/' ? fs::path(data) : fs::path(HomeFolder()) / ".local/share";
-  return (base / "korvale").lexically_normal().string();
-}
+std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 bool EnterGameFolder(const std::string& folder, bool create, std::string& error) {
-  if (create && !MakeFolders(folder, error)) return false;
+  if (create && !MakeFolders(folder, "game folder", error)) return false;
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0) {
     error = "the game folder " + folder + " cannot be used: " + std::strerror(errno);

@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetSearchFolders(HelpFolders());
+  LoadPreferences(Desktop.preferences);
   KorvaleMain();
 }

@@ -27,6 +27,14 @@ const Option Options[] = {
      [](DesktopOptions& o, const std::string&) { o.fullScreen = true; }},
     {"--integer-scale", nullptr, "scale by whole factors only, with black borders",
      [](DesktopOptions& o, const std::string&) { o.integerScale = true; }},
+    {"--marks", nullptr, "a mark of its own on every tile colour, for colour-blind players",
+     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::marks, true}); }},
+    {"--keys-with-mouse", nullptr, "the keyboard's command keys act on the mouse screens too",
+     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::keysWithMouse, true}); }},
+    {"--clear-hints", nullptr, "the keyboard hints in a colour legible in every palette",
+     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::clearHints, true}); }},
+    {"--no-pause-when-away", nullptr, "do not pause a turn when the window loses focus",
+     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::pauseWhenAway, false}); }},
 };
 
 const Option* Find(const std::string& name) {
@@ -72,12 +80,14 @@ std::string UsageText() {
   std::string text = "usage: korvale [OPTION]...\nThe KORVALE tile puzzle in a window.\n\n";
   for (const Option& option : Options) {
     std::string left = std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
-    left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+    left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
     text += left + option.help + "\n";
   }
-  text += "  --help              show this help and exit\n"
-          "  --version           show the version and exit\n\n"
+  text += "  --help                show this help and exit\n"
+          "  --version             show the version and exit\n\n"
           "Without --dir the game keeps its settings and records in $XDG_DATA_HOME/korvale\n"
-          "(~/.local/share/korvale).\n";
+          "(~/.local/share/korvale). The player's preferences are kept in\n"
+          "$XDG_CONFIG_HOME/korvale/korvale.ini (~/.config/korvale/korvale.ini); the flags\n"
+          "above override them for the run.\n";
   return text;
 }

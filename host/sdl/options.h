@@ -1,12 +1,21 @@
 // The desktop game's command line: what the player asked for at start.
 #pragma once
+#include "host/host.h"
 #include <string>
+#include <vector>
+
+// A preference set by a flag, over the preferences file, for this run.
+struct PreferenceFlag {
+  bool HostPreferences::*flag;
+  bool on;
+};
 
 struct DesktopOptions {
   std::string dir;             // the game folder given with --dir (absolute), or empty
   bool ega = false;            // answer as an EGA card
   bool fullScreen = false;     // start full screen
   bool integerScale = false;   // whole scale factors only
+  std::vector<PreferenceFlag> preferences;
 };
 
 enum class OptionsResult { Run, Help, Version, Bad };

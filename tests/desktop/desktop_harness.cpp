@@ -129,6 +129,7 @@ bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>
     dup2(err, 2);
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound device in a test
+    setenv("XDG_CONFIG_HOME", (dir + "-config").c_str(), 1);  // the preferences beside the folder
     setenv("LSAN_OPTIONS", "suppressions=" KORVALE_SOURCE_DIR "/tests/desktop/lsan.supp", 1);
     unsetenv("SDL_VIDEODRIVER");
     for (const std::string& e : environment) putenv(strdup(e.c_str()));

@@ -42,8 +42,9 @@ struct DesktopRun {
   std::string logDir;  // where stdout.txt and stderr.txt go; dir when empty
 
   // Starts an X server of 1400 x 1100 pixels and the game from dir with the
-  // environment variables given (NAME=VALUE) beside DISPLAY; waits for the
-  // game's window. False when either does not come.
+  // environment variables given (NAME=VALUE) beside DISPLAY and
+  // XDG_CONFIG_HOME (dir-config by default); waits for the game's window.
+  // False when either does not come.
   bool Start(const std::string& dir, const std::vector<std::string>& environment = {});
   ~DesktopRun();
 
