@@ -43,6 +43,11 @@ int HostTakePresses(uint16_t& x, uint16_t& y);
 void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], int hotX, int hotY);
 void HostShowCursor(bool shown);
 
+// The game waits for typed text, of which it holds text so far (code page
+// 437), or with waiting false no longer does: a host whose player may have no
+// keyboard offers one meanwhile.
+void HostTextEntry(bool waiting, const std::string& cp437Text);
+
 // Blocks until at least one new input event (a key, a press, a quit request)
 // has arrived. Never spins.
 void HostWaitInput();

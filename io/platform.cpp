@@ -22,6 +22,9 @@ uint8_t ConsoleReadKey() {
   return HostTakeKey();
 }
 
+void AwaitTypedText(const std::string& text) { HostTextEntry(true, text); }
+void EndTypedText() { HostTextEntry(false, {}); }
+
 bool ConsoleKeyPressed() { return HostKeyAvailable(); }
 void ClearTextScreen() { HostConsoleClear(); }
 void WriteConsole(const std::string& line) { HostConsoleWriteLine(line); }

@@ -34,6 +34,9 @@ void TakePreferences();
 bool PlayerWentAway();
 // The language of a first start (no settings file): 0 Portuguese, 1 English.
 int16_t FirstStartLanguage();
+// The name entry waits for typed text, holding text so far; then it ends.
+void AwaitTypedText(const std::string& text);
+void EndTypedText();
 
 // Blocks until input arrives; the frame is shown first. A quit request (the
 // window closed, SIGINT, SIGTERM) runs the shutdown from here.

@@ -100,6 +100,7 @@ void EnterName() {
   do {
     OutText("_");
     MoveRel(-CharWidth, 0);
+    AwaitTypedText(NameEntry.NameBuffer);
     key = ReadKeyCode();
     if (Input.KeyExtended) continue;
     if (key >= 0x20 && key <= 0x7A) {
@@ -110,6 +111,7 @@ void EnterName() {
       EraseCharacter();
     }
   } while (key != KeyEnter || Input.KeyExtended);
+  EndTypedText();
 
   StoreName();
   // The field, the cursor and whatever stood next to them give way to the name.

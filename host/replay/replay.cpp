@@ -62,6 +62,7 @@ int HostTakePresses(uint16_t& x, uint16_t& y) { return TakeMachinePresses(x, y);
 
 void HostSetCursorShape(const uint16_t*, const uint16_t*, int, int) {}
 void HostShowCursor(bool) {}
+void HostTextEntry(bool, const std::string&) {}
 
 void HostWaitInput() {
   while (!Signalled) {

@@ -213,3 +213,6 @@ void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], 
 }
 
 void HostShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+// A desktop has its keyboard: typed text arrives as keys all the time.
+void HostTextEntry(bool, const std::string&) {}
