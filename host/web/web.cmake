@@ -8,7 +8,7 @@ add_dependencies(korvale help_files)
 set_target_properties(korvale PROPERTIES
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webhost.js;${HELP_FILES}"
+  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${HELP_FILES}"
   # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 target_link_options(korvale PRIVATE
@@ -18,6 +18,7 @@ target_link_options(korvale PRIVATE
   -sMINIFY_HTML=0
   -lidbfs.js
   "SHELL:--shell-file ${WEB_DIR}/shell.html"
+  "SHELL:--pre-js ${WEB_DIR}/webpage.js"
   "SHELL:--pre-js ${WEB_DIR}/webhost.js"
   "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
   "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")

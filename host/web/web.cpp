@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "io/cp437.h"
 #include "records/records.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 #include <emscripten.h>
 #include <cstdio>
@@ -15,15 +16,17 @@
 // clang-format off
 EM_JS(void, JsStart, (const char* cp437), { KorvaleWeb.start(UTF8ToString(cp437)); });
 EM_ASYNC_JS(void, JsLoadFiles, (const char* dir), { await KorvaleWeb.loadFiles(UTF8ToString(dir)); });
-EM_JS(void, JsOpenScreen, (int width, int height), { KorvaleWeb.openScreen(width, height); });
-EM_JS(void, JsCloseScreen, (), { KorvaleWeb.closeScreen(); });
-EM_JS(void, JsFrame, (const uint8_t* rgba), { KorvaleWeb.frame(rgba); });
+EM_JS(void, JsOpenScreen, (int width, int height), { KorvalePage.openScreen(width, height); });
+EM_JS(void, JsCloseScreen, (), { KorvalePage.closeScreen(); });
+EM_JS(void, JsFrame, (const uint8_t* rgba, int language), { KorvaleWeb.frame(rgba, language); });
 EM_JS(int, JsKeyAvailable, (), { return KorvaleWeb.keys.length > 0; });
 EM_JS(int, JsTakeKey, (), { return KorvaleWeb.keys.shift(); });
 EM_JS(int, JsTakePresses, (uint16_t* x, uint16_t* y), { return KorvaleWeb.takePresses(x, y); });
 EM_JS(void, JsCursorShape, (const uint16_t* andMask, const uint16_t* xorMask, int hotX, int hotY),
-      { KorvaleWeb.cursorShape(andMask, xorMask, hotX, hotY); });
-EM_JS(void, JsShowCursor, (int shown), { KorvaleWeb.showCursor(shown); });
+      { KorvalePage.cursorShape(HEAPU16.slice(andMask >> 1, (andMask >> 1) + 16),
+                                HEAPU16.slice(xorMask >> 1, (xorMask >> 1) + 16), hotX, hotY); });
+EM_JS(void, JsShowCursor, (int shown), { KorvalePage.showCursor(shown); });
+EM_JS(void, JsTextEntry, (int waiting, const char* utf8), { KorvalePage.textEntry(waiting, UTF8ToString(utf8)); });
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
 EM_JS(int, JsTakeAway, (), { return KorvaleWeb.takeAway(); });
@@ -60,7 +63,8 @@ void HostOpenScreen(int width, int height) {
 void HostCloseScreen() { JsCloseScreen(); }
 
 // The frame is converted here and shown by the next wait or delay, once the
-// player's files have reached IndexedDB.
+// player's files have reached IndexedDB. The page's texts follow the game's
+// language, which comes with it.
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {
   uint8_t* out = W.rgba.data();
   for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++, out += 4) {
@@ -70,7 +74,7 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
     out[2] = static_cast<uint8_t>(c);
     out[3] = 255;
   }
-  JsFrame(W.rgba.data());
+  JsFrame(W.rgba.data(), Settings.Language);
 }
 
 bool HostKeyAvailable() { return JsKeyAvailable() != 0; }
@@ -83,6 +87,10 @@ void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], 
 }
 
 void HostShowCursor(bool shown) { JsShowCursor(shown); }
+
+void HostTextEntry(bool waiting, const std::string& cp437Text) {
+  JsTextEntry(waiting, Utf8FromCp437(cp437Text).c_str());
+}
 
 // A hidden page may never come back: the records are written as at a quit,
 // and the wait ends, as the player went away (the next wait takes the

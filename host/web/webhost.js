@@ -1,7 +1,7 @@
-// The page side of the web host (web.cpp calls into it): the canvas drawn at
-// a whole scale, DOS key codes from keyboard events, left-button presses in
-// screen pixels, a square wave scheduled by time stamp, the clock, and the
-// player's files kept in IndexedDB.
+// The host side of the page (web.cpp calls into it): DOS key codes from
+// keyboard events, left-button presses in screen pixels, the waits, a square
+// wave scheduled by time stamp, the clock, and the player's files kept in
+// IndexedDB. The page around the screen is webpage.js (KorvalePage).
 var KorvaleWeb = {
   // ---- Keys: DOS key codes (a character, or 0 and a PC scan code) ---------
   // Keys without a character: their PC scan codes.
@@ -26,12 +26,19 @@ var KorvaleWeb = {
     return m ? m[1].charCodeAt(0) - 65 : -1;
   },
 
+  // The digit 0..9 of a key event (by its character, else by its position), or -1.
+  digitOf: function(e) {
+    var m = /^[0-9]$/.exec(e.key) || /^Digit([0-9])$/.exec(e.code);
+    return m ? Number(m[m.length - 1]) : -1;
+  },
+
   // The codes of one key event; none for keys the game cannot see.
   codesOf: function(e) {
     if (e.metaKey) return [];
     var altGr = e.ctrlKey && e.altKey;
     if (!altGr && (e.ctrlKey || e.altKey)) {
-      var letter = this.letterIndex(e);
+      var letter = this.letterIndex(e), digit = this.digitOf(e);
+      if (e.altKey && letter < 0 && digit >= 0) return [0, 0x77 + (digit || 10)];  // Alt+1 78h .. Alt+0 81h
       if (letter < 0) return [];
       return e.altKey ? [0, this.letterScans[letter]] : [letter + 1];
     }
@@ -41,12 +48,32 @@ var KorvaleWeb = {
     return code === undefined ? [] : [code];
   },
 
+  // The keys that the game gives a meaning somewhere: their browser action
+  // is cancelled. Every other key keeps it (and still reaches the game).
+  gameKeys: new Set(['Enter', 'Escape', 'Backspace', ' ', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown',
+                     'PageUp', 'PageDown', 'F2', 'F9', 'F10']),
+
+  isGameKey: function(e) {
+    var altGr = e.ctrlKey && e.altKey;
+    if (e.metaKey || (e.ctrlKey && !altGr)) return false;
+    if (e.altKey && !altGr) return this.letterIndex(e) >= 0 || this.digitOf(e) >= 0;
+    return this.gameKeys.has(e.key) || /^[a-z0-9]$/i.test(e.key);
+  },
+
   onKey: function(e) {
     if (this.ended) return;
-    this.canvas.focus();
-    var codes = this.codesOf(e);
+    var t = e.target, typed = KorvalePage.typed;
+    // The page's own controls take their keys; in the name field the text
+    // arrives by its input events.
+    if (t !== typed && t instanceof Element && t.matches('button, input, select, textarea, a[href], summary')) return;
+    if (t === typed && !e.ctrlKey && !e.altKey &&
+        (e.key.length === 1 || ['Backspace', 'Unidentified', 'Process', 'Dead'].includes(e.key))) return;
+    if (this.isGameKey(e)) e.preventDefault();
+    this.queueKeys(this.codesOf(e));
+  },
+
+  queueKeys: function(codes) {
     if (codes.length === 0) return;
-    e.preventDefault();
     this.startSound();
     this.keys.push.apply(this.keys, codes);
     this.wake(0);
@@ -58,12 +85,11 @@ var KorvaleWeb = {
   onPointer: function(e) {
     if (this.ended || e.button !== 0) return;
     e.preventDefault();
-    this.canvas.focus();
+    KorvalePage.focusGame();
     this.startSound();
-    var r = this.canvas.getBoundingClientRect();
-    var clamp = function(v, n) { return Math.min(n - 1, Math.max(0, Math.floor(v))); };
-    this.pressX = clamp((e.clientX - r.left) * this.canvas.width / r.width, this.canvas.width);
-    this.pressY = clamp((e.clientY - r.top) * this.canvas.height / r.height, this.canvas.height);
+    var at = KorvalePage.screenPixel(e);
+    this.pressX = at[0];
+    this.pressY = at[1];
     this.presses++;
     this.wake(0);
   },
@@ -76,68 +102,18 @@ var KorvaleWeb = {
     return n;
   },
 
-  // The hand: black where both masks are 0, white where the cursor mask is 1.
-  cursorShape: function(andMask, xorMask, hotX, hotY) {
-    this.cursor = { and: HEAPU16.slice(andMask >> 1, (andMask >> 1) + 16),
-                    xor: HEAPU16.slice(xorMask >> 1, (xorMask >> 1) + 16), hotX: hotX, hotY: hotY };
-    this.fit();
+  // ---- Screen: the frame goes to the page at the next wait or delay ------
+  frame: function(rgba, language) {
+    this.pending = rgba;
+    KorvalePage.setLanguage(language);
   },
-
-  cursorStyle: function(scale) {
-    var c = this.cursor, k = Math.max(1, Math.round(scale));
-    var image = document.createElement('canvas');
-    image.width = image.height = 16 * k;
-    var g = image.getContext('2d');
-    for (var row = 0; row < 16; row++)
-      for (var col = 0; col < 16; col++) {
-        var bit = 0x8000 >> col, screen = c.and[row] & bit, hand = c.xor[row] & bit;
-        if (screen && !hand) continue;
-        g.fillStyle = hand ? '#fff' : '#000';
-        g.fillRect(col * k, row * k, k, k);
-      }
-    return 'url(' + image.toDataURL() + ') ' + c.hotX * k + ' ' + c.hotY * k + ', pointer';
-  },
-
-  showCursor: function(shown) {
-    this.cursorShown = !!shown;
-    this.canvas.style.cursor = shown && this.cursorCss ? this.cursorCss : 'none';
-  },
-
-  // ---- Screen ------------------------------------------------------------
-  openScreen: function(width, height) {
-    this.canvas.width = width;
-    this.canvas.height = height;
-    this.canvas.hidden = false;
-    this.image = this.canvas.getContext('2d').createImageData(width, height);
-    this.fit();
-  },
-
-  closeScreen: function() {
-    this.canvas.hidden = true;
-    this.pending = 0;
-  },
-
-  frame: function(rgba) { this.pending = rgba; },
 
   showFrame: function() {
     if (!this.pending) return;
-    var n = this.image.data.length;
-    this.image.data.set(HEAPU8.subarray(this.pending, this.pending + n));
-    this.canvas.getContext('2d').putImageData(this.image, 0, 0);
+    var f = KorvalePage.frame, n = f.width * f.height * 4;
+    KorvalePage.showFrame(HEAPU8.subarray(this.pending, this.pending + n));
     this.pending = 0;
     if (!this.firstFrameAt) this.firstFrameAt = performance.now();
-  },
-
-  // The largest whole number of device pixels per screen pixel that fits.
-  fit: function() {
-    var c = this.canvas, dpr = window.devicePixelRatio || 1;
-    var below = document.getElementById('line').offsetHeight + 16;
-    var k = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / c.width,
-                                            (window.innerHeight - below) * dpr / c.height)));
-    c.style.width = c.width * k / dpr + 'px';
-    c.style.height = c.height * k / dpr + 'px';
-    if (this.cursor) this.cursorCss = this.cursorStyle(k / dpr);
-    this.showCursor(this.cursorShown);
   },
 
   // ---- Waits -------------------------------------------------------------
@@ -334,10 +310,7 @@ var KorvaleWeb = {
     this.ended = true;
     this.exitCode = code;
     if (this.audio) this.audio.close();
-    this.canvas.hidden = true;
-    document.getElementById('line').hidden = true;
-    document.getElementById('ended').hidden = false;
-    document.getElementById('again').focus();
+    KorvalePage.showEnded();
     await new Promise(function() {});  // never resolves
   },
 
@@ -345,11 +318,11 @@ var KorvaleWeb = {
   start: function(cp437) {
     var self = this;
     Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
-    this.canvas = Module.canvas;
+    KorvalePage.start();
+    var canvas = KorvalePage.canvas;
     document.addEventListener('keydown', function(e) { self.onKey(e); });
-    this.canvas.addEventListener('pointerdown', function(e) { self.onPointer(e); });
-    this.canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
-    window.addEventListener('resize', function() { self.fit(); });
+    canvas.addEventListener('pointerdown', function(e) { self.onPointer(e); });
+    canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     document.addEventListener('visibilitychange', function() {
       if (document.visibilityState === 'hidden') self.onHidden();
       else self.setAway(false);
@@ -357,6 +330,5 @@ var KorvaleWeb = {
     window.addEventListener('blur', function() { self.setAway(true); });
     window.addEventListener('focus', function() { self.setAway(false); });
     window.addEventListener('pagehide', function() { self.onHidden(); });
-    document.getElementById('again').addEventListener('click', function() { location.reload(); });
   },
 };

@@ -22,7 +22,7 @@ function launch() {
   });
 }
 
-// A page whose window fits the 640 x 480 screen at scale 2.
+// A new page of the context at url; page.errors collects what it reports.
 async function openPage(context, url) {
   const page = await context.newPage();
   const errors = [];
@@ -47,31 +47,39 @@ async function act(page, input) {
   return waitIdle(page, before);
 }
 
-// The canvas as shown, scaled back to screen pixels: { width, height, scale, rgb(x, y) }.
-// Every screen pixel must cover a whole block of identical shown pixels.
+// The canvas as shown, read back in screen pixels from a shot of the page:
+// { width, height, scale, whole, rgb(x, y) }. At a whole multiple every
+// screen pixel must be a block of identical device pixels; rgb(x, y) is the
+// device pixel under the centre of screen pixel x, y.
 async function shownScreen(page) {
-  const canvas = await page.$('#screen');
-  const size = await page.evaluate(() => [KorvaleWeb.canvas.width, KorvaleWeb.canvas.height]);
-  const png = PNG.sync.read(await canvas.screenshot());
-  const scale = png.width / size[0];
-  if (!Number.isInteger(scale) || png.height !== size[1] * scale)
-    throw new Error(`canvas shown at ${png.width} x ${png.height}, not a whole multiple of ${size}`);
+  const { size, box, dpr } = await page.evaluate(() => {
+    const r = KorvalePage.canvas.getBoundingClientRect();
+    return { size: [KorvalePage.frame.width, KorvalePage.frame.height], box: [r.left, r.top, r.width, r.height],
+      dpr: window.devicePixelRatio };
+  });
+  const png = PNG.sync.read(await page.screenshot());
+  const [left, top, width, height] = box.map((v) => Math.round(v * dpr));
   const at = (x, y) => {
-    const i = (y * png.width + x) * 4;
+    const i = ((top + y) * png.width + left + x) * 4;
     return (png.data[i] << 16) | (png.data[i + 1] << 8) | png.data[i + 2];
   };
-  for (let y = 0; y < png.height; y++)
-    for (let x = 0; x < png.width; x++)
-      if (at(x, y) !== at(x - (x % scale), y - (y % scale)))
-        throw new Error(`shown pixel ${x}, ${y} differs from its block: not sharp`);
-  return { width: size[0], height: size[1], scale, rgb: (x, y) => at(x * scale, y * scale) };
+  const scale = width / size[0], whole = Number.isInteger(scale) && height === size[1] * scale;
+  if (whole)
+    for (let y = 0; y < height; y++)
+      for (let x = 0; x < width; x++)
+        if (at(x, y) !== at(x - (x % scale), y - (y % scale)))
+          throw new Error(`shown pixel ${x}, ${y} differs from its block: not sharp`);
+  const rgb = (x, y) => at(Math.floor((x + 0.5) * width / size[0]), Math.floor((y + 0.5) * height / size[1]));
+  return { width: size[0], height: size[1], scale, whole, rgb };
 }
 
-// Clicks the shown canvas at the middle of screen pixel x, y.
-async function clickScreen(page, x, y) {
+// Clicks (or with tap, taps) the shown canvas at the middle of screen pixel x, y.
+async function clickScreen(page, x, y, tap = false) {
   const box = await (await page.$('#screen')).boundingBox();
-  const scale = box.width / (await page.evaluate(() => KorvaleWeb.canvas.width));
-  await page.mouse.click(box.x + (x + 0.5) * scale, box.y + (y + 0.5) * scale);
+  const size = await page.evaluate(() => [KorvalePage.frame.width, KorvalePage.frame.height]);
+  const at = [box.x + (x + 0.5) * box.width / size[0], box.y + (y + 0.5) * box.height / size[1]];
+  if (tap) await page.touchscreen.tap(at[0], at[1]);
+  else await page.mouse.click(at[0], at[1]);
 }
 
 module.exports = { launch, openPage, waitIdle, act, shownScreen, clickScreen };

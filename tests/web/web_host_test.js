@@ -5,24 +5,13 @@
 // survive reloads, a hidden page saves the records, an idle page schedules
 // nothing, the key events give the DOS codes, and Quit ends the page.
 //
-//   node web_test.js --replay EXE --help-dir DIR --work DIR
-//                    (--build DIR [--source DIR] | --web DIR)
-// With --source the web build is configured (emcmake, Release) and built in
-// --build first; --web names a finished web build instead.
+//   node web_host_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
-const { execFileSync } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-let browserTools, PNG;
-try {
-  browserTools = require('./browser');
-  PNG = require('pngjs').PNG;
-} catch (e) {
-  console.error(`web_test: ${e.message}\nInstall the test's packages first: npm ci --prefix tests/web`);
-  process.exit(1);
-}
-const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = browserTools;
+const { options, freshDir, replay, readPng, writeScreen, differences, pageFile, sameBytes, tally, run } =
+  require('./common');
+const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
 const { serve } = require('./serve');
 
 // ---- The runs ---------------------------------------------------------------
@@ -75,6 +64,9 @@ const KeyCases = [
   { event: { key: 'Delete' }, codes: [0, 0x53] },
   { event: { key: 'n', code: 'KeyN', altKey: true }, codes: [0, 0x31] },
   { event: { key: 'µ', code: 'KeyM', altKey: true }, codes: [0, 0x32] },
+  { event: { key: '1', code: 'Digit1', altKey: true }, codes: [0, 0x78] },
+  { event: { key: '¹', code: 'Digit1', altKey: true, shiftKey: true }, codes: [0, 0x78] },
+  { event: { key: '0', code: 'Digit0', altKey: true }, codes: [0, 0x81] },
   { event: { key: 'a', code: 'KeyA', ctrlKey: true }, codes: [1] },
   { event: { key: 'z', code: 'KeyZ', ctrlKey: true }, codes: [26] },
   { event: { key: '@', code: 'Digit2', ctrlKey: true, altKey: true }, codes: [0x40] },
@@ -83,34 +75,10 @@ const KeyCases = [
   { event: { key: '€' }, codes: [] },
 ];
 
-// ---- Helpers ----------------------------------------------------------------
-function options() {
-  const o = {};
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2) o[argv[i].replace(/^--/, '')] = argv[i + 1];
-  for (const need of ['replay', 'help-dir', 'work'])
-    if (!o[need]) throw new Error(`missing --${need}`);
-  if (!o.web && !o.build) throw new Error('missing --build or --web');
-  return o;
-}
-
-function buildWeb(source, build) {
-  const run = (cmd, args) => execFileSync(cmd, args, { stdio: 'inherit' });
-  if (!fs.existsSync(path.join(build, 'CMakeCache.txt')))
-    run('emcmake', ['cmake', '-S', source, '-B', build, '-DCMAKE_BUILD_TYPE=Release']);
-  run('cmake', ['--build', build, '-j', String(os.cpus().length)]);
-}
-
-function freshDir(dir) {
-  fs.rmSync(dir, { recursive: true, force: true });
-  fs.mkdirSync(dir, { recursive: true });
-  return dir;
-}
-
+// ---- The replay --------------------------------------------------------------
 // The replay of all runs in one folder, the player's files copied after each
 // run to runN/; returns { shots: name -> png path, statuses: per run }.
-function replay(exe, helpDir, dir) {
-  for (const name of ['KORVALE.CPT', 'KORVALEI.CPT']) fs.copyFileSync(path.join(helpDir, name), path.join(dir, name));
+function replayRuns(exe, helpDir, dir) {
   const shots = {}, statuses = [];
   Runs.forEach((steps, r) => {
     const lines = ['mouse on'];
@@ -122,105 +90,30 @@ function replay(exe, helpDir, dir) {
         lines.push(`shot ${shots[step.shot]}`);
       }
     }
-    const script = path.join(dir, `run${r + 1}.txt`);
-    fs.writeFileSync(script, lines.join('\n') + '\n');
-    let status = 0;
-    try {
-      execFileSync(exe, [script], { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
-    } catch (e) {
-      status = e.status;
-    }
-    statuses.push(status);
+    statuses.push(replay(exe, helpDir, dir, `run${r + 1}`, lines));
     const copy = freshDir(path.join(dir, `run${r + 1}`));
     for (const name of PlayerFiles) fs.copyFileSync(path.join(dir, name), path.join(copy, name));
   });
   return { shots, statuses };
 }
 
-function readPng(file) {
-  const png = PNG.sync.read(fs.readFileSync(file));
-  const at = (x, y) => {
-    const i = (y * png.width + x) * 4;
-    return (png.data[i] << 16) | (png.data[i + 1] << 8) | png.data[i + 2];
-  };
-  return { width: png.width, height: png.height, rgb: at };
-}
-
-function writeScreen(file, screen) {
-  const png = new PNG({ width: screen.width, height: screen.height });
-  for (let y = 0; y < screen.height; y++)
-    for (let x = 0; x < screen.width; x++) {
-      const c = screen.rgb(x, y), i = (y * screen.width + x) * 4;
-      png.data[i] = c >> 16; png.data[i + 1] = (c >> 8) & 255; png.data[i + 2] = c & 255; png.data[i + 3] = 255;
-    }
-  fs.writeFileSync(file, PNG.sync.write(png));
-}
-
-// Pixels that differ, outside the mask: a count and the first few.
-function differences(shown, expected, mask) {
-  if (shown.width !== expected.width || shown.height !== expected.height)
-    return `size ${shown.width} x ${shown.height}, expected ${expected.width} x ${expected.height}`;
-  let count = 0, first = [];
-  for (let y = 0; y < expected.height; y++)
-    for (let x = 0; x < expected.width; x++) {
-      if (mask && x >= mask.x0 && x <= mask.x1 && y >= mask.y0 && y <= mask.y1) continue;
-      const a = shown.rgb(x, y), b = expected.rgb(x, y);
-      if (a === b) continue;
-      if (++count <= 3) first.push(`(${x}, ${y}) ${a.toString(16)} not ${b.toString(16)}`);
-    }
-  return count ? `${count} pixels differ: ${first.join(', ')}` : '';
-}
-
-// The bytes of a file in the page's file system and in its IndexedDB store.
-function pageFile(page, name) {
-  return page.evaluate(async (name) => {
-    const file = '/korvale/' + name;
-    let memory = null;
-    try { memory = Array.from(FS.readFile(file)); } catch (e) { /* no such file */ }
-    const stored = await new Promise((resolve, reject) => {
-      const open = indexedDB.open('/korvale');
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
-        get.onsuccess = () => {
-          resolve(get.result ? Array.from(get.result.contents) : null);
-          open.result.close();
-        };
-      };
-    });
-    return { memory, stored };
-  }, name);
-}
-
-const sameBytes = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
-
 // ---- The test ---------------------------------------------------------------
 async function main() {
-  const o = options();
-  const work = freshDir(o.work);
-  let web = o.web;
-  if (!web) {
-    if (o.source) buildWeb(o.source, o.build);
-    web = o.build;
-  }
+  const o = options(['replay', 'help-dir', 'work', 'web']);
+  const work = freshDir(path.resolve(o.work));
   const replayDir = freshDir(path.join(work, 'replay'));
-  const { shots, statuses } = replay(o.replay, o['help-dir'], replayDir);
+  const { shots, statuses } = replayRuns(path.resolve(o.replay), path.resolve(o['help-dir']), replayDir);
   const replayedFile = (run, name) => Array.from(fs.readFileSync(path.join(replayDir, `run${run + 1}`, name)));
 
-  let passed = 0, failed = 0;
-  const check = (ok, what, detail = '') => {
-    if (ok) passed++;
-    else failed++;
-    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? ': ' + detail : ''}`);
-  };
+  const { check, finish } = tally();
   check(statuses.join() === Runs.map((_, r) => (r === Runs.length - 1 ? 0 : 3)).join(),
     'the replay runs end waiting, waiting, and after Quit with 0', `statuses ${statuses}`);
 
-  const server = await serve(web);
+  const server = await serve(o.web);
   const url = `http://127.0.0.1:${server.address().port}/korvale.html`;
   const browser = await launch();
   try {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1 });
+    const context = await browser.newContext({ viewport: { width: 1400, height: 960 }, deviceScaleFactor: 1 });
     // Counts the page's timer and frame requests, to see that a wait schedules
     // none, and notes the sound's scheduled changes.
     await context.addInitScript(() => {
@@ -276,7 +169,7 @@ async function main() {
         else await waitIdle(page);
         const shown = await shownScreen(page);
         writeScreen(path.join(work, `web-${step.shot}.png`), shown);
-        const diff = differences(shown, readPng(shots[step.shot]), step.mask);
+        const diff = shown.whole ? differences(shown, readPng(shots[step.shot]), step.mask) : 'not at a whole scale';
         check(!diff, `run ${r + 1}, screen "${step.shot}" equals the replay's (shown at scale ${shown.scale})`, diff);
         for (const name of step.filesSynced || []) {
           const f = await pageFile(page, name);
@@ -342,11 +235,7 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  finish();
 }
 
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+run(main);

@@ -1,0 +1,259 @@
+// The page around the game (web.cpp and webhost.js call into it): the screen
+// fitted to the window with even pixels, the controls beside or below it, the
+// caption in the game's language, full screen, and on touch screens a text
+// field whose on-screen keyboard types the name of a record.
+var KorvalePage = {
+  // The page's texts in the game's languages (0 Portuguese, 1 English).
+  texts: [
+    { lang: 'pt', fullscreen: 'Tela cheia', typed: 'Seu nome', ended: 'O jogo terminou.', again: 'Jogar de novo',
+      line: 'Clique ou toque nos botões da tela. Para jogar com as teclas mostradas nela, escolha antes ' +
+            '"Desativa mouse" no menu.' },
+    { lang: 'en', fullscreen: 'Full screen', typed: 'Your name', ended: 'The game has ended.', again: 'Play again',
+      line: 'Click or tap the buttons on the screen. To play with the keys shown there, choose "Mouse off" ' +
+            'in the menu first.' },
+  ],
+  language: -1,
+
+  setLanguage: function(language) {
+    var t = this.texts[language];
+    if (language === this.language || !t) return;
+    this.language = language;
+    document.documentElement.lang = t.lang;
+    this.line.textContent = t.line;
+    this.fullscreen.title = t.fullscreen;
+    this.fullscreen.setAttribute('aria-label', t.fullscreen);
+    this.typed.placeholder = t.typed;
+    this.typed.setAttribute('aria-label', t.typed);
+    this.byId('ended-text').textContent = t.ended;
+    this.byId('again').textContent = t.again;
+    this.fit();
+  },
+
+  // ---- The screen: the frame is scaled by the largest whole number of device
+  // pixels that fits (nearest), then smoothly to the shown size. At a whole
+  // multiple that second step is left out: each screen pixel is a block.
+  frame: null,   // the game's screen, one pixel per screen pixel
+  scaled: null,  // the frame at the whole multiple
+  drawn: false,
+
+  openScreen: function(width, height) {
+    this.frame.width = width;
+    this.frame.height = height;
+    this.image = this.frame.getContext('2d').createImageData(width, height);
+    this.canvas.hidden = false;
+    this.fit();
+  },
+
+  closeScreen: function() {
+    this.canvas.hidden = true;
+    this.drawn = false;
+  },
+
+  showFrame: function(rgba) {
+    this.image.data.set(rgba);
+    this.frame.getContext('2d').putImageData(this.image, 0, 0);
+    this.drawn = true;
+    this.draw();
+  },
+
+  draw: function() {
+    var f = this.frame, s = this.scaled, c = this.canvas, source = f;
+    var kx = Math.max(1, Math.floor(c.width / f.width)), ky = Math.max(1, Math.floor(c.height / f.height));
+    if (kx > 1 || ky > 1) {
+      if (s.width !== f.width * kx || s.height !== f.height * ky) {
+        s.width = f.width * kx;
+        s.height = f.height * ky;
+      }
+      var g = s.getContext('2d');
+      g.imageSmoothingEnabled = false;
+      g.drawImage(f, 0, 0, s.width, s.height);
+      source = s;
+    }
+    var out = c.getContext('2d');
+    out.imageSmoothingEnabled = source.width !== c.width || source.height !== c.height;
+    out.imageSmoothingQuality = source.width > c.width ? 'medium' : 'low';
+    out.drawImage(source, 0, 0, c.width, c.height);
+  },
+
+  // The canvas fills the largest 4:3 area that the controls leave, in whole
+  // device pixels on whole device pixels; centred in the window where the
+  // controls still fit beside or below it, else next to them.
+  fit: function() {
+    var W = document.documentElement.clientWidth, H = document.documentElement.clientHeight;
+    var place = document.fullscreenElement === this.game ? { side: false, width: 0, height: 0 }
+      : this.placeControls(W, H);
+    var dpr = window.devicePixelRatio || 1, c = this.canvas;
+    var aw = Math.floor((W - place.width) * dpr), ah = Math.floor((H - place.height) * dpr);
+    var w = Math.max(4, Math.min(aw, Math.floor(ah * 4 / 3))), h = Math.max(3, Math.min(ah, Math.round(w * 3 / 4)));
+    var x = Math.floor((W * dpr - w) / 2), y = Math.floor((H * dpr - h) / 2);
+    if (place.side) x = Math.min(x, aw - w);
+    else y = Math.min(y, ah - h);
+    x = Math.max(0, x);
+    y = Math.max(0, y);
+    if (c.width !== w || c.height !== h) {
+      c.width = w;
+      c.height = h;
+    }
+    c.style.left = x / dpr + 'px';
+    c.style.top = y / dpr + 'px';
+    c.style.width = w / dpr + 'px';
+    c.style.height = h / dpr + 'px';
+    var s = this.controls.style;
+    s.left = place.side ? (x + w) / dpr + 'px' : '';
+    s.top = (place.side ? y : y + h) / dpr + 'px';
+    if (this.drawn) this.draw();
+    this.fitCursor(w / this.frame.width / dpr);
+  },
+
+  // The controls beside or below the screen, whichever leaves it more room;
+  // the caption only where it costs the screen at most 2 %. Returns the room
+  // they take: { side, width, height } (CSS pixels).
+  placeControls: function(W, H) {
+    var c = this.controls, line = this.line, best = {};
+    c.style.left = c.style.top = '0';
+    [true, false].forEach(function(caption) {
+      ['side', 'below'].forEach(function(mode) {
+        line.hidden = !caption;
+        c.className = mode;
+        var side = mode === 'side';
+        var room = { caption: caption, side: side, width: side ? c.offsetWidth : 0, height: side ? 0 : c.offsetHeight };
+        room.scale = Math.min((W - room.width) / 4, (H - room.height) / 3);
+        if (!best[caption] || room.scale > best[caption].scale) best[caption] = room;
+      });
+    });
+    var pick = best[true].scale >= 0.98 * best[false].scale ? best[true] : best[false];
+    line.hidden = !pick.caption;
+    c.className = pick.side ? 'side' : 'below';
+    return pick;
+  },
+
+  // ---- The mouse cursor: the hand drawn at the screen's scale -------------
+  cursorShape: function(andMask, xorMask, hotX, hotY) {
+    this.cursor = { and: andMask, xor: xorMask, hotX: hotX, hotY: hotY };
+    this.fit();
+  },
+
+  fitCursor: function(scale) {
+    var c = this.cursor;
+    if (c) {
+      var k = Math.max(1, Math.round(scale)), image = document.createElement('canvas');
+      image.width = image.height = 16 * k;
+      var g = image.getContext('2d');
+      // Black where both masks are 0, white where the cursor mask is 1.
+      for (var row = 0; row < 16; row++)
+        for (var col = 0; col < 16; col++) {
+          var bit = 0x8000 >> col, screen = c.and[row] & bit, hand = c.xor[row] & bit;
+          if (screen && !hand) continue;
+          g.fillStyle = hand ? '#fff' : '#000';
+          g.fillRect(col * k, row * k, k, k);
+        }
+      this.cursorCss = 'url(' + image.toDataURL() + ') ' + c.hotX * k + ' ' + c.hotY * k + ', pointer';
+    }
+    this.showCursor(this.cursorShown);
+  },
+
+  showCursor: function(shown) {
+    this.cursorShown = !!shown;
+    this.canvas.style.cursor = shown && this.cursorCss ? this.cursorCss : 'none';
+  },
+
+  // A press on the canvas: the screen pixel under it.
+  screenPixel: function(e) {
+    var r = this.canvas.getBoundingClientRect(), f = this.frame;
+    var clamp = function(v, n) { return Math.min(n - 1, Math.max(0, Math.floor(v))); };
+    return [clamp((e.clientX - r.left) * f.width / r.width, f.width),
+            clamp((e.clientY - r.top) * f.height / r.height, f.height)];
+  },
+
+  // Keys go to the game, or to the name field while it is shown.
+  focusGame: function() {
+    (this.entry.hidden ? this.canvas : this.typed).focus();
+  },
+
+  // ---- The name entry on a touch screen. The field holds what the game
+  // holds; the player's changes to it become keys: the added characters, a
+  // Backspace for each removed one.
+  typedText: '',
+
+  textEntry: function(waiting, text) {
+    if (!waiting) {
+      if (this.entry.hidden) return;
+      this.entry.hidden = true;
+      this.typed.blur();
+      this.fit();
+      return;
+    }
+    if (this.entry.hidden) {
+      if (!window.matchMedia('(pointer: coarse)').matches) return;
+      this.entry.hidden = false;
+      this.typed.value = this.typedText = '';
+      this.fit();
+      this.typed.focus();
+    }
+    // Once the game has taken every key, a field that differs (a refused
+    // character, Esc) shows the game's text.
+    if (KorvaleWeb.keys.length === 0 && this.typed.value.toUpperCase() !== text.toUpperCase())
+      this.typed.value = this.typedText = text;
+  },
+
+  onTyped: function() {
+    var was = Array.from(this.typedText), now = Array.from(this.typed.value), same = 0;
+    while (same < was.length && same < now.length && was[same] === now[same]) same++;
+    var codes = was.slice(same).map(function() { return 0x08; });
+    now.slice(same).forEach(function(ch) {
+      var code = KorvaleWeb.cp437.get(ch);
+      if (code !== undefined) codes.push(code);
+    });
+    this.typedText = this.typed.value;
+    KorvaleWeb.queueKeys(codes);
+  },
+
+  // ---- The end -------------------------------------------------------------
+  showEnded: function() {
+    this.game.hidden = this.controls.hidden = true;
+    this.byId('ended').hidden = false;
+    this.byId('again').focus();
+  },
+
+  // ---- Start -----------------------------------------------------------------
+  byId: function(id) { return document.getElementById(id); },
+
+  start: function() {
+    var self = this;
+    this.game = this.byId('game');
+    this.canvas = this.byId('screen');
+    this.controls = this.byId('controls');
+    this.line = this.byId('line');
+    this.fullscreen = this.byId('fullscreen');
+    this.entry = this.byId('entry');
+    this.typed = this.byId('typed');
+    this.frame = document.createElement('canvas');
+    this.scaled = document.createElement('canvas');
+    this.fullscreen.hidden = !document.fullscreenEnabled;
+    this.fullscreen.addEventListener('click', function() {
+      self.game.requestFullscreen().catch(function() {});
+      self.focusGame();
+    });
+    this.typed.addEventListener('input', function() { self.onTyped(); });
+    this.entry.addEventListener('submit', function(e) {
+      // An on-screen keyboard's Enter that came as no key event.
+      e.preventDefault();
+      KorvaleWeb.queueKeys([0x0D]);
+    });
+    this.byId('again').addEventListener('click', function() { location.reload(); });
+    window.addEventListener('resize', function() { self.fit(); });
+    document.addEventListener('fullscreenchange', function() { self.fit(); });
+    this.watchPixelRatio();
+    this.setLanguage(1);
+  },
+
+  // A window moved to a screen of another pixel ratio is fitted again.
+  watchPixelRatio: function() {
+    var self = this;
+    window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change',
+      function() {
+        self.fit();
+        self.watchPixelRatio();
+      }, { once: true });
+  },
+};

@@ -1,0 +1,173 @@
+// The page around the game in headless Chromium: the screen fits windows of
+// many sizes with even pixels and exact clicks, the page cancels only the
+// browser actions of the game's keys, the caption follows the game's
+// language, and a touch player types a record's name on the on-screen field.
+//
+//   node web_page_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
+'use strict';
+const path = require('path');
+const { options, freshDir, replay, readPng, writeScreen, differences, pageFile, tally, run } = require('./common');
+const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
+const { serve } = require('./serve');
+
+// The main menu's buttons and the game screen's "Menu" button, the first
+// board cell (screen pixels, mouse form).
+const StartButton = [400, 260], LanguageButton = [400, 293], MenuButton = [567, 463], FirstCell = [34, 60];
+
+// Windows to fit: CSS size, device pixel ratio, touch.
+const Viewports = [
+  { width: 1920, height: 969, dpr: 1 },
+  { width: 1366, height: 657, dpr: 1 },
+  { width: 1280, height: 649, dpr: 1.5 },
+  { width: 600, height: 400, dpr: 1 },
+  { width: 390, height: 844, dpr: 3, touch: true },
+  { width: 1400, height: 960, dpr: 1 },  // the screen at scale 2
+];
+
+// Keys, whether the page cancels their browser action, and whether they give
+// the game a DOS code (Ctrl+Tab, Ctrl+plus and the like have none).
+const GameKey = [true, true], BrowserKey = [false, true], BrowserOnly = [false, false];
+const KeyTable = [
+  [{ key: 'a', code: 'KeyA' }, GameKey], [{ key: 'Z', code: 'KeyZ', shiftKey: true }, GameKey],
+  [{ key: '5', code: 'Digit5' }, GameKey], [{ key: ' ', code: 'Space' }, GameKey],
+  [{ key: 'Enter', code: 'Enter' }, GameKey], [{ key: 'Escape', code: 'Escape' }, GameKey],
+  [{ key: 'Backspace', code: 'Backspace' }, GameKey], [{ key: 'ArrowLeft', code: 'ArrowLeft' }, GameKey],
+  [{ key: 'ArrowDown', code: 'ArrowDown' }, GameKey], [{ key: 'PageUp', code: 'PageUp' }, GameKey],
+  [{ key: 'PageDown', code: 'PageDown' }, GameKey], [{ key: 'F2', code: 'F2' }, GameKey],
+  [{ key: 'F9', code: 'F9' }, GameKey], [{ key: 'F10', code: 'F10' }, GameKey],
+  [{ key: 'n', code: 'KeyN', altKey: true }, GameKey], [{ key: '3', code: 'Digit3', altKey: true }, GameKey],
+  [{ key: 'F1', code: 'F1' }, BrowserKey], [{ key: 'F3', code: 'F3' }, BrowserKey],
+  [{ key: 'F5', code: 'F5' }, BrowserKey], [{ key: 'F11', code: 'F11' }, BrowserKey],
+  [{ key: 'F12', code: 'F12' }, BrowserKey], [{ key: 'Tab', code: 'Tab' }, BrowserKey],
+  [{ key: 'r', code: 'KeyR', ctrlKey: true }, BrowserKey], [{ key: 'l', code: 'KeyL', ctrlKey: true }, BrowserKey],
+  [{ key: 't', code: 'KeyT', ctrlKey: true }, BrowserKey], [{ key: 'w', code: 'KeyW', ctrlKey: true }, BrowserKey],
+  [{ key: 'Tab', code: 'Tab', ctrlKey: true }, BrowserOnly], [{ key: '+', code: 'Equal', ctrlKey: true }, BrowserOnly],
+  [{ key: '-', code: 'Minus', ctrlKey: true }, BrowserOnly], [{ key: '0', code: 'Digit0', ctrlKey: true }, BrowserOnly],
+  [{ key: 'ArrowLeft', code: 'ArrowLeft', altKey: true }, BrowserOnly],
+  [{ key: 'ArrowRight', code: 'ArrowRight', altKey: true }, BrowserOnly],
+];
+
+// Sends the key table's events to the canvas: [cancelled, reached the game]
+// per key. The mouse form reads no key, so the queue is emptied after each.
+function sendKeys(page) {
+  return page.evaluate((table) => table.map(([init]) => {
+    const e = new KeyboardEvent('keydown', Object.assign({ bubbles: true, cancelable: true }, init));
+    KorvalePage.canvas.dispatchEvent(e);
+    return [e.defaultPrevented, KorvaleWeb.keys.splice(0).length > 0];
+  }), KeyTable);
+}
+
+function checkKeys(check, where, results) {
+  KeyTable.forEach(([init, expected], i) => check(results[i].join() === expected.join(),
+    `${where}: ${JSON.stringify(init)} ${expected[1] ? 'reaches the game' : 'gives the game no code'}, ` +
+    `its browser action ${expected[0] ? 'cancelled' : 'kept'}`,
+    `cancelled ${results[i][0]}, reached the game ${results[i][1]}`));
+}
+
+// Where the canvas and the caption are, and whether the page scrolls.
+function geometry(page) {
+  return page.evaluate(() => {
+    const box = (el) => { const r = el.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+    const root = document.documentElement, line = document.getElementById('line');
+    return { canvas: box(KorvalePage.canvas), line: line.hidden ? null : box(line), lang: root.lang,
+      text: line.textContent, scrolls: root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight };
+  });
+}
+
+const inside = (b, v) => b[0] >= 0 && b[1] >= 0 && b[2] <= v.width && b[3] <= v.height;
+const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+
+async function main() {
+  const o = options(['replay', 'help-dir', 'work', 'web']);
+  const work = freshDir(path.resolve(o.work));
+  const replayDir = freshDir(path.join(work, 'replay'));
+  const menuShot = path.join(replayDir, 'menu.png');
+  replay(path.resolve(o.replay), path.resolve(o['help-dir']), replayDir, 'menu', ['mouse on', `shot ${menuShot}`]);
+  const menu = readPng(menuShot);
+  const { check, finish } = tally();
+
+  const server = await serve(o.web);
+  const url = `http://127.0.0.1:${server.address().port}/korvale.html`;
+  const browser = await launch();
+  const newPage = async (v) => {
+    const context = await browser.newContext({ viewport: { width: v.width, height: v.height },
+      deviceScaleFactor: v.dpr, hasTouch: !!v.touch, isMobile: !!v.touch });
+    const page = await openPage(context, url);
+    await waitIdle(page);
+    return page;
+  };
+  try {
+    for (const v of Viewports) {
+      const name = `${v.width}x${v.height}@${v.dpr}${v.touch ? ' touch' : ''}`;
+      const page = await newPage(v);
+      const g = await geometry(page);
+      const [w, h] = [g.canvas[2] - g.canvas[0], g.canvas[3] - g.canvas[1]];
+      const limiting = v.width * 3 > v.height * 4 ? h / v.height : w / v.width;
+      check(inside(g.canvas, v) && limiting >= 0.95 && !g.scrolls,
+        `${name}: the canvas is inside the window, at ${(limiting * 100).toFixed(1)} % of its limiting side, no scrolling`,
+        `canvas ${g.canvas}, scrolls ${g.scrolls}`);
+      check(!g.line || (inside(g.line, v) && !overlap(g.line, g.canvas)), `${name}: the caption is beside or below it`,
+        `caption ${g.line}, canvas ${g.canvas}`);
+
+      const shown = await shownScreen(page);
+      writeScreen(path.join(work, `menu-${v.width}x${v.height}.png`), shown);
+      if (shown.whole || shown.scale >= 2) {
+        const diff = differences(shown, menu);
+        check(!diff, `${name}: at scale ${shown.scale.toFixed(3)} every screen pixel ` +
+          (shown.whole ? 'is a block of its colour' : "shows its colour at its centre"), diff);
+      }
+
+      const corners = [[0, 0], [639, 0], [0, 479], [639, 479]], landed = [];
+      for (const [x, y] of corners) {
+        await act(page, () => clickScreen(page, x, y, v.touch));
+        landed.push(await page.evaluate(() => [KorvaleWeb.pressX, KorvaleWeb.pressY]));
+      }
+      check(JSON.stringify(landed) === JSON.stringify(corners), `${name}: ${v.touch ? 'taps' : 'clicks'} at the ` +
+        'corners land on the corner pixels', JSON.stringify(landed));
+      await page.context().close();
+    }
+
+    // The key table on the menu and in a game, the caption in both languages.
+    const page = await newPage(Viewports[0]);
+    checkKeys(check, 'on the menu', await sendKeys(page));
+    const english = await geometry(page);
+    await act(page, () => clickScreen(page, ...LanguageButton));
+    const portuguese = await geometry(page);
+    await act(page, () => clickScreen(page, ...LanguageButton));
+    const again = await geometry(page);
+    check(english.lang === 'en' && english.text.includes('"Mouse off"') && english.line !== null,
+      'the caption is English beside an English game', english.text);
+    check(portuguese.lang === 'pt' && portuguese.text.includes('"Desativa mouse"'),
+      'after the language switch it is Portuguese', portuguese.text);
+    check(again.lang === 'en' && again.text === english.text, 'and English again after the second switch', again.text);
+    await act(page, () => clickScreen(page, ...StartButton));
+    checkKeys(check, 'in a game', await sendKeys(page));
+    await page.context().close();
+
+    // A touch player: taps to a record's name entry, the name typed on the
+    // on-screen keyboard's field, Enter; the record is stored and kept.
+    const phone = await newPage(Viewports[4]);
+    for (const at of [StartButton, FirstCell, MenuButton]) await act(phone, () => clickScreen(phone, ...at, true));
+    const focused = await phone.evaluate(() => !KorvalePage.entry.hidden && document.activeElement === KorvalePage.typed);
+    check(focused, 'a name entry brings up the focused text field');
+    const field = phone.locator('#typed');
+    for (const ch of 'web') await act(phone, () => field.press(ch));
+    await act(phone, () => field.press('Backspace'));
+    await act(phone, () => field.press('b'));
+    await act(phone, () => field.press('Enter'));
+    const rec = await pageFile(phone, 'KORVALE.REC');
+    const stored = (bytes) => bytes !== null && Buffer.from(bytes).includes('\x03WEB');
+    const hidden = await phone.evaluate(() => KorvalePage.entry.hidden && document.activeElement !== KorvalePage.typed);
+    check(stored(rec.stored) && hidden, 'the typed name is in IndexedDB and the field has gone');
+    await phone.reload();
+    await waitIdle(phone);
+    check(stored((await pageFile(phone, 'KORVALE.REC')).memory), 'the name is there after a reload');
+    check(phone.errors.length === 0 && page.errors.length === 0, 'the pages report no error', phone.errors.join('; '));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  finish();
+}
+
+run(main);
