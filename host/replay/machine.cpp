@@ -172,8 +172,10 @@ bool BytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+const char* const HelpFileNames[2] = {"KORVALE.CPT", "KORVALEI.CPT"};
+
 bool IsGameFileName(const std::string& name) {
-  return name == SettingsFileName || name == RecordsFileName || name == "KORVALE.CPT" || name == "KORVALEI.CPT";
+  return name == SettingsFileName || name == RecordsFileName || name == HelpFileNames[0] || name == HelpFileNames[1];
 }
 
 std::vector<std::string> UnmetExpectations(const std::vector<ReplayLine>& lines) {

@@ -61,7 +61,9 @@ int TakeMachinePresses(uint16_t& x, uint16_t& y);
 std::string HexOf(const std::vector<uint8_t>& bytes);
 bool BytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes);
 
-// The game files that file and expect lines may name.
+// The game files that file and expect lines may name: the settings, the
+// records and the two help files.
+extern const char* const HelpFileNames[2];
 bool IsGameFileName(const std::string& name);
 
 // One message per expect line whose file in the current folder does not hold

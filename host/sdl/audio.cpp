@@ -5,6 +5,7 @@
 // milliseconds to the sample and a pitch change has no gap, however the
 // callbacks fall.
 #include "host/host.h"
+#include "host/replay/machine.h"
 #include "host/sdl/desktop.h"
 #include <algorithm>
 #include <chrono>
@@ -136,7 +137,9 @@ void CloseSpeaker() {
 void HostSpeakerTone(unsigned frequency) { Change(frequency); }
 void HostSpeakerOff() { Change(0); }
 
+// The machine's clock moves on by the delay, as the replay host's does.
 void HostDelayMs(unsigned ms) {
+  AdvanceClock(ms);
   Clock::time_point until;
   {
     std::lock_guard<std::mutex> guard(S.lock);

@@ -4,6 +4,7 @@
 #include "host/sdl/options.h"
 #include <SDL.h>
 #include <cstdint>
+#include <string>
 
 // The command line, read once at start.
 extern DesktopOptions Desktop;
@@ -44,3 +45,21 @@ extern HostPreferences DesktopPreferences;
 // line reported on standard error and ignored; a missing file written with
 // every preference at its default), then applies the flags.
 void LoadPreferences(const std::vector<PreferenceFlag>& flags);
+
+// The run on the scripted machine (play.cpp). Played: the input events'
+// lines wait in a queue for the game's waits. Watched: a recording's lines
+// drive the game, in a temporary folder made current by StartWatch (false,
+// with a message in error, when the file or the folder fails).
+void QueueInput(const std::string& line);
+bool StartWatch(const std::string& file, std::string& error);
+bool Watching();
+void WatchKey(const SDL_Keysym& key);  // Space pauses, Right and Left change the pace, Esc ends
+[[noreturn]] void WatchClosed();
+// The display the game is told of, given what the window answered.
+HostDisplay AnsweredDisplay(HostDisplay window);
+// The program ends: the recording gets its closing lines; a watch waits for
+// a key first.
+void EndRun();
+
+// The real time of day and date.
+void RealClock(HostTime& time, HostDate& date);

@@ -1,37 +1,16 @@
-// The keyboard as DOS saw it, the mouse driver's press counter, the quit
-// request, and the wait for input, all from SDL's events.
-#include "host/host.h"
+// The keyboard as DOS saw it, presses, the window's close and the player
+// going away and back, from SDL's events, as the replay lines of input events.
+#include "host/record/recorder.h"
 #include "host/sdl/desktop.h"
 #include "io/cp437.h"
 #include "io/keycodes.h"
 #include <cctype>
-#include <deque>
+#include <string>
 
 namespace {
 
-struct EventState {
-  std::deque<uint8_t> keys;
-  int presses = 0;
-  uint16_t pressX = 0, pressY = 0;
-  bool quit = false;
-  bool away = false;      // the window lost focus or was minimised, and is not back
-  unsigned arrivals = 0;  // input events so far: key codes, presses, the quit, away and back
-} E;
-
-void SetAway(bool away) {
-  E.away = away;
-  E.arrivals++;
-}
-
-void Push(uint8_t code) {
-  E.keys.push_back(code);
-  E.arrivals++;
-}
-
-void PushExtended(uint8_t scanCode) {
-  Push(0);
-  Push(scanCode);
-}
+void Push(uint8_t code) { QueueInput(KeyLine(code)); }
+void PushExtended(uint8_t scanCode) { QueueInput(KeyLine(0, scanCode)); }
 
 // The text event that SDL makes of a key that gives its own code (Alt+N
 // would also type "n") is dropped: one key, one code.
@@ -131,93 +110,49 @@ void KeyDown(const SDL_Keysym& key) {
   DropText();
 }
 
-void PumpEvents() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event);
-}
-
 }  // namespace
 
+// Watching, keys steer the watch, and the window's close ends it.
 void HandleEvent(const SDL_Event& event) {
+  const bool closed = event.type == SDL_QUIT ||
+                      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+  if (closed) {
+    if (Watching()) WatchClosed();
+    QueueInput("close");
+    return;
+  }
   switch (event.type) {
-    case SDL_QUIT:
-      E.quit = true;
-      E.arrivals++;
-      break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        E.quit = true;
-        E.arrivals++;
-      } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         WindowResized();
         RepaintWindow();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         RepaintWindow();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                  event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        SetAway(true);
+        if (!Watching()) QueueInput("away");
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                  event.window.event == SDL_WINDOWEVENT_RESTORED) {
-        SetAway(false);
+        if (!Watching()) QueueInput("back");
       }
       break;
     case SDL_TEXTINPUT:
-      for (char c : Cp437FromUtf8(event.text.text)) Push(static_cast<uint8_t>(c));
+      if (!Watching())
+        for (char c : Cp437FromUtf8(event.text.text)) Push(static_cast<uint8_t>(c));
       break;
-    case SDL_KEYDOWN: KeyDown(event.key.keysym); break;
+    case SDL_KEYDOWN:
+      if (Watching())
+        WatchKey(event.key.keysym);
+      else
+        KeyDown(event.key.keysym);
+      break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) {
-        ScreenPoint(event.button.x, event.button.y, E.pressX, E.pressY);
-        E.presses++;
-        E.arrivals++;
+      if (event.button.button == SDL_BUTTON_LEFT && !Watching()) {
+        uint16_t x = 0, y = 0;
+        ScreenPoint(event.button.x, event.button.y, x, y);
+        QueueInput("click " + std::to_string(x) + " " + std::to_string(y));
       }
       break;
     default: break;
   }
-}
-
-bool HostKeyAvailable() {
-  PumpEvents();
-  return !E.keys.empty();
-}
-
-uint8_t HostTakeKey() {
-  uint8_t code = E.keys.front();
-  E.keys.pop_front();
-  return code;
-}
-
-// Any desktop with a window has a pointer.
-bool HostMousePresent() { return true; }
-
-int HostTakePresses(uint16_t& x, uint16_t& y) {
-  PumpEvents();
-  int presses = E.presses;
-  E.presses = 0;
-  x = E.pressX;
-  y = E.pressY;
-  return presses;
-}
-
-void HostWaitInput() {
-  const unsigned before = E.arrivals;
-  PumpEvents();
-  SDL_Event event;
-  while (E.arrivals == before) {
-    if (!SDL_WaitEvent(&event)) {
-      // No more events can come: nothing to wait for but the end.
-      E.quit = true;
-      break;
-    }
-    HandleEvent(event);
-  }
-}
-
-bool HostQuitRequested() { return E.quit; }
-
-bool HostTakeAway() {
-  PumpEvents();
-  const bool away = E.away;
-  E.away = false;
-  return away;
 }

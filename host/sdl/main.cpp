@@ -1,7 +1,9 @@
 // korvale [OPTION]...: the game in a desktop window. It plays in its game
-// folder, where it keeps its settings and records; the help files are found
-// there or in the installed data folder.
+// folder, where it keeps its settings, records and recordings; the help files
+// are found there or in the installed data folder. --watch plays a recording.
 #include "host/host.h"
+#include "host/preferences.h"
+#include "host/record/recorder.h"
 #include "host/sdl/desktop.h"
 #include "host/sdl/folders.h"
 #include "io/files.h"
@@ -18,12 +20,28 @@ int main(int argc, char** argv) {
     case OptionsResult::Bad: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
     case OptionsResult::Run: break;
   }
-  const bool own = Desktop.dir.empty();
-  if (!EnterGameFolder(own ? DefaultGameFolder() : Desktop.dir, own, error)) {
-    HostReportError("korvale: " + error);
-    return 1;
-  }
+  // The help folders are found from where the game started.
   SetSearchFolders(HelpFolders());
-  LoadPreferences(Desktop.preferences);
+  if (!Desktop.watch.empty()) {
+    if (!StartWatch(Desktop.watch, error)) {
+      HostReportError(error);
+      return 1;
+    }
+  } else {
+    const bool own = Desktop.dir.empty();
+    if (!EnterGameFolder(own ? DefaultGameFolder() : Desktop.dir, own, error)) {
+      HostReportError("korvale: " + error);
+      return 1;
+    }
+    LoadPreferences(Desktop.preferences);
+    // Every run is recorded, from this moment on.
+    HostTime now{};
+    HostDate today{};
+    RealClock(now, today);
+    StartRecording("recordings", now, today);
+    RecordSetUp("mouse on");
+    for (const PreferenceName& p : PreferenceNames)
+      RecordSetUp(std::string("prefer ") + p.name + (DesktopPreferences.*p.flag ? " on" : " off"));
+  }
   KorvaleMain();
 }

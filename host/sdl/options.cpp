@@ -35,6 +35,8 @@ const Option Options[] = {
      [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::clearHints, true}); }},
     {"--no-pause-when-away", nullptr, "do not pause a turn when the window loses focus",
      [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::pauseWhenAway, false}); }},
+    {"--watch", "FILE", "play the recording FILE in the window; the game's files are not touched",
+     [](DesktopOptions& o, const std::string& v) { o.watch = Absolute(v); }},
 };
 
 const Option* Find(const std::string& name) {

@@ -16,6 +16,7 @@ struct DesktopOptions {
   bool fullScreen = false;     // start full screen
   bool integerScale = false;   // whole scale factors only
   std::vector<PreferenceFlag> preferences;
+  std::string watch;           // the recording to watch (absolute), or empty
 };
 
 enum class OptionsResult { Run, Help, Version, Bad };

@@ -80,8 +80,6 @@ void LoadPreferences(const std::vector<PreferenceFlag>& flags) {
   for (const PreferenceFlag& f : flags) DesktopPreferences.*f.flag = f.on;
 }
 
-HostPreferences HostPlayerPreferences() { return DesktopPreferences; }
-
 // The locale's first set variable, as the C library looks them up for
 // messages: Portuguese for pt and its regions, English otherwise.
 int HostFirstStartLanguage() {

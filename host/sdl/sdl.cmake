@@ -1,7 +1,7 @@
 # The desktop executable: the game in an SDL2 window.
 find_package(SDL2 REQUIRED)
 add_executable(korvale ${SDL_SOURCES} ${GEN}/windowicon.cpp)
-target_link_libraries(korvale PRIVATE korvale_game SDL2::SDL2)
+target_link_libraries(korvale PRIVATE korvale_script SDL2::SDL2)
 set_target_properties(korvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The installed help files' folder, relative to the prefix and absolute; the
 # build tree, whose game folder holds the help files of an uninstalled build.

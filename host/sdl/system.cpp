@@ -1,5 +1,7 @@
-// The clock, the random generator, the text console and the exit.
+// The real clock, the text console, error messages and the exit.
 #include "host/host.h"
+#include "host/record/recorder.h"
+#include "host/replay/machine.h"
 #include "host/sdl/desktop.h"
 #include "io/cp437.h"
 #include <SDL.h>
@@ -8,13 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <random>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-std::mt19937_64 Random;
 bool ConsoleEnded = false;  // standard input at its end, or the wait interrupted
 
 std::tm LocalNow(int& milliseconds) {
@@ -29,40 +29,10 @@ std::tm LocalNow(int& milliseconds) {
 
 void Interrupted(int) {}
 
-}  // namespace
-
-HostTime HostClockTime() {
-  int ms = 0;
-  const std::tm t = LocalNow(ms);
-  return {t.tm_hour, t.tm_min, t.tm_sec, ms / 10};
-}
-
-HostDate HostClockDate() {
-  int ms = 0;
-  const std::tm t = LocalNow(ms);
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday};
-}
-
-void HostSeedRandom() {
-  Random.seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-}
-
-double HostRandomFraction() { return static_cast<double>(Random() >> 11) * 0x1.0p-53; }
-
-// The text console is the terminal the game was started from; it is not
-// cleared, so what the player had there stays.
-void HostConsoleClear() {}
-
-void HostConsoleWriteLine(const std::string& cp437Text) {
-  std::fputs(Utf8FromCp437(cp437Text).c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
 // One key from a terminal, taken without Enter and without echo; 0 at once
 // when standard input is no terminal or at its end. Ctrl+C or SIGTERM end
 // the wait (and give 0), leaving the terminal as it was.
-uint8_t HostConsoleReadKey() {
+uint8_t TerminalKey() {
   if (ConsoleEnded || !isatty(STDIN_FILENO)) return 0;
   termios saved{};
   const bool raw = tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -85,6 +55,36 @@ uint8_t HostConsoleReadKey() {
   return key;
 }
 
+}  // namespace
+
+void RealClock(HostTime& time, HostDate& date) {
+  int ms = 0;
+  const std::tm t = LocalNow(ms);
+  time = {t.tm_hour, t.tm_min, t.tm_sec, ms / 10};
+  date = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday};
+}
+
+// The text console is the terminal the game was started from; it is not
+// cleared, so what the player had there stays.
+void HostConsoleClear() {}
+
+void HostConsoleWriteLine(const std::string& cp437Text) {
+  std::fputs(Utf8FromCp437(cp437Text).c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// The key reaches the game through the machine as every input does: a key
+// line, or a close when none can come.
+uint8_t HostConsoleReadKey() {
+  if (!Watching()) {
+    const uint8_t key = TerminalKey();
+    QueueInput(key ? KeyLine(key) : "close");
+  }
+  while (Machine.keys.empty() && !Machine.quit) HostWaitInput();
+  return Machine.keys.empty() ? 0 : TakeMachineKey();
+}
+
 // A terminal shows standard error; started from a menu nobody would see it,
 // so a message box shows the text too (nothing when no display answers).
 void HostReportError(const std::string& text) {
@@ -95,6 +95,7 @@ void HostReportError(const std::string& text) {
 }
 
 void HostExit(int code) {
+  EndRun();
   SDL_Quit();
   std::exit(code);
 }

@@ -76,9 +76,8 @@ void UpdateCursor() {
   W.cursorScale = scale;
 }
 
-}  // namespace
-
-HostDisplay HostDetectDisplay() {
+// The window, hidden until the first frame; the display it can show.
+HostDisplay OpenWindow() {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -117,6 +116,10 @@ HostDisplay HostDetectDisplay() {
   return Desktop.ega || Chosen("KORVALE_DISPLAY", "ega") ? HostDisplay::Ega : HostDisplay::Vga;
 }
 
+}  // namespace
+
+HostDisplay HostDetectDisplay() { return AnsweredDisplay(OpenWindow()); }
+
 void HostOpenScreen(int width, int height) {
   W.width = width;
   W.height = height;
@@ -127,7 +130,9 @@ void HostOpenScreen(int width, int height) {
   WindowResized();
 }
 
+// A watch keeps the last screen until a key ends it.
 void HostCloseScreen() {
+  if (Watching()) return;
   CloseSpeaker();
   CloseWindow();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

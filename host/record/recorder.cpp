@@ -1,0 +1,175 @@
+// The recorder: the live host's input as replay lines, run on the scripted
+// machine and written to the run's recording as they come.
+#include "host/record/recorder.h"
+#include "host/record/keeping.h"
+#include "host/replay/machine.h"
+#include "io/files.h"
+#include "records/records.h"
+#include "settings/settings.h"
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Fresh fractions are recorded, so many at a time, whenever fewer than
+// half of them are left for the game to take.
+constexpr size_t RandomBatch = 64;
+constexpr int64_t LongestWaitMs = 10000000LL * 1000;  // a wait line's limit
+
+struct RecorderState {
+  std::string folder;
+  std::string path;
+  int fd = -1;
+  bool failed = false;
+  std::string setUp;      // the set-up lines, written with the first input
+  bool started = false;   // the set-up lines are out
+  std::string unwritten;  // lines not yet written
+  Clock::time_point start;
+  std::mt19937_64 random;
+} Rec;
+
+// The line's text as a line of the machine, run on it.
+bool Run(const std::string& text) {
+  const size_t space = text.find(' ');
+  return ExecuteLine({0, text.substr(0, space), space == std::string::npos ? "" : text.substr(space + 1)});
+}
+
+// A line run on the machine and kept for the recording, a set-up line apart.
+void Add(const std::string& line, bool setUp = false) {
+  Run(line);
+  (setUp ? Rec.setUp : Rec.unwritten) += line + "\n";
+}
+
+// A failure to write stops the recording, never the game: one line on
+// standard error, once.
+void Fail(const char* what) {
+  if (!Rec.failed) std::fprintf(stderr, "korvale: %s %s: %s; the game goes on unrecorded\n", what,
+                                Rec.path.c_str(), std::strerror(errno));
+  Rec.failed = true;
+  if (Rec.fd >= 0) close(Rec.fd);
+  Rec.fd = -1;
+}
+
+// The set-up lines go out with the first input, with the files as the game
+// found them then: a settings or records file it had to create (the first
+// start's language in it) is there from the start of the replay.
+void Flush() {
+  if (!Rec.started) {
+    std::string files = FileLine("file", SettingsFileName) + FileLine("file", RecordsFileName);
+    for (const char* help : HelpFileNames) files += FileLine("file", help, true);
+    Rec.unwritten = Rec.setUp + files + Rec.unwritten;
+    Rec.started = true;
+  }
+  for (size_t done = 0; Rec.fd >= 0 && done < Rec.unwritten.size();) {
+    const ssize_t n = write(Rec.fd, Rec.unwritten.data() + done, Rec.unwritten.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("cannot write the recording");
+    done += n > 0 ? static_cast<size_t>(n) : 0;
+  }
+  Rec.unwritten.clear();
+}
+
+void AddRandoms(bool setUp = false) {
+  std::string line = "random";
+  char number[32];
+  for (size_t i = 0; i < RandomBatch; i++) {
+    // 17 significant digits give back the very same double.
+    std::snprintf(number, sizeof number, " %.17g", static_cast<double>(Rec.random() >> 11) * 0x1p-53);
+    line += number;
+  }
+  Add(line, setUp);
+}
+
+// A file line with the file's bytes (the help files found where the game
+// finds them); nothing when there is no such file.
+std::string FileLine(const char* verb, const char* name, bool searched = false) {
+  std::vector<uint8_t> bytes;
+  if ((searched ? OpenAndReadSearchedFile(name, bytes) : ReadWholeFile(name, false, bytes)) != IoOk) return "";
+  return std::string(verb) + " " + name + " " + HexOf(bytes) + "\n";
+}
+
+std::vector<uint8_t> CurrentTable() {
+  std::vector<uint8_t> table;
+  ReadWholeFile(RecordsFileName, false, table);
+  return table;
+}
+
+// A new file of its own in the folder, named by the start.
+void OpenRecording(const HostTime& now, const HostDate& today) {
+  if (mkdir(Rec.folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    Rec.path = Rec.folder;
+    return Fail("cannot make the folder for");
+  }
+  for (int number = 1; Rec.fd < 0 && number < 100; number++) {
+    Rec.path = Rec.folder + "/" +
+               RecordingName(today.year, today.month, today.day, now.hour, now.minute, now.second, number);
+    Rec.fd = open(Rec.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (Rec.fd < 0 && errno != EEXIST) return Fail("cannot create the recording");
+  }
+  if (Rec.fd < 0) Fail("cannot create the recording");
+}
+
+}  // namespace
+
+void StartRecording(const std::string& folder, HostTime now, HostDate today) {
+  Machine = MachineState();
+  Rec.folder = folder;
+  Rec.start = Clock::now();
+  Rec.random.seed(std::random_device()());
+  if (!folder.empty()) {
+    KeepRecordings(folder, CurrentTable(), OrdinaryRunsKept - 1);
+    OpenRecording(now, today);
+  }
+  char line[64];
+  Rec.setUp = "# A KORVALE run: korvale-replay on this file, in an empty folder, plays it again.\n";
+  Rec.started = false;
+  std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d", now.hour, now.minute, now.second, now.hundredths);
+  Add(line, true);
+  std::snprintf(line, sizeof line, "date %04d-%02d-%02d", today.year, today.month, today.day);
+  Add(line, true);
+  AddRandoms(true);
+}
+
+void RecordSetUp(const std::string& line) { Add(line, true); }
+
+void RecordInput(const std::string& line) {
+  const int64_t realMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Rec.start).count();
+  for (int64_t lag = realMs - Machine.elapsedMs; lag > 0; lag = realMs - Machine.elapsedMs) {
+    const int64_t ms = std::min(lag, LongestWaitMs);
+    char wait[48];
+    std::snprintf(wait, sizeof wait, "wait %lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    Add(wait);
+  }
+  if (Machine.randoms.size() < RandomBatch / 2) AddRandoms();
+  Add(line);
+  Flush();
+}
+
+void FinishRecording() {
+  Flush();
+  Rec.unwritten = FileLine("expect", SettingsFileName) + FileLine("expect", RecordsFileName);
+  Flush();
+  if (Rec.fd >= 0) close(Rec.fd);
+  Rec.fd = -1;
+  if (!Rec.folder.empty()) KeepRecordings(Rec.folder, CurrentTable(), OrdinaryRunsKept);
+}
+
+std::string KeyLine(uint8_t first, uint8_t second) {
+  char line[24];
+  if (first == 0)
+    std::snprintf(line, sizeof line, "key ext 0x%02X", second);
+  else if (first > 0x20 && first < 0x7F)
+    std::snprintf(line, sizeof line, "key %c", first);
+  else
+    std::snprintf(line, sizeof line, "key 0x%02X", first);
+  return line;
+}

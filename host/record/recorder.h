@@ -1,0 +1,32 @@
+// Every run of the desktop and web hosts is a replay script as it is
+// played. The live host runs on the scripted machine, and everything the
+// game takes from it (keys, presses, the clock, the date, random fractions)
+// reaches the machine as a line of the replay language that is written to
+// the run's recording at once; so korvale-replay on the recording, in an
+// empty folder, is the same run: the same screens, sounds, scores and files.
+#pragma once
+#include "host/host.h"
+#include <string>
+
+// Starts the machine at the real clock and date, and the recording of the
+// run in folder (made when missing; nothing is written when folder is
+// empty): its set-up lines hold the starting bytes of the settings and
+// records files. Older recordings are let go first, by the keeping rule.
+void StartRecording(const std::string& folder, HostTime now, HostDate today);
+
+// A set-up line (display, mouse, prefer) for the run about to start: run on
+// the machine and recorded. Only before the first input.
+void RecordSetUp(const std::string& line);
+
+// One input event (a key, click, close, away or back line), when a wait
+// takes it: the real time passed since the previous one goes first as a
+// wait line, then fresh random fractions while few are left. The lines
+// are run on the machine and written out before the wait returns.
+void RecordInput(const std::string& line);
+
+// The end of the run: expect lines with the bytes the files hold now, then
+// the keeping rule.
+void FinishRecording();
+
+// The recording line of one key's codes (one code, or 0 and a scan code).
+std::string KeyLine(uint8_t first, uint8_t second = 0);

@@ -1,0 +1,173 @@
+// How a desktop run meets the scripted machine. Played, the window's input
+// reaches the machine as replay lines that the recorder writes to the run's
+// recording. Watched (--watch), the lines come from a recording at its
+// pace, in a window, with its sounds.
+#include "host/host.h"
+#include "host/record/recorder.h"
+#include "host/replay/machine.h"
+#include "host/sdl/desktop.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct PlayState {
+  std::deque<std::string> input;  // lines of input events not yet taken by a wait
+  bool watching = false;
+  std::vector<ReplayLine> lines;  // the recording watched
+  size_t next = 0;
+  std::string folder;             // the watch's temporary folder
+  double pace = 1;
+  bool paused = false;
+} P;
+
+void SetWatchTitle() {
+  char title[64];
+  std::snprintf(title, sizeof title, "KORVALE - watching%s (pace %g)", P.paused ? ", paused" : "", P.pace);
+  if (GameWindow()) SDL_SetWindowTitle(GameWindow(), title);
+}
+
+// The watch ends: the temporary folder goes, and so does the program.
+[[noreturn]] void EndWatch() {
+  std::error_code error;
+  std::filesystem::remove_all(P.folder, error);
+  SDL_Quit();
+  std::exit(0);
+}
+
+bool WatchEnded() { return P.next >= P.lines.size() || P.lines[P.next].verb == "expect"; }
+
+// The last screen stays until a key or the window's close.
+[[noreturn]] void AwaitKeyAndEnd() {
+  SDL_SetWindowTitle(GameWindow(), "KORVALE - the recording has ended: press a key");
+  for (SDL_Event event; SDL_WaitEvent(&event);) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+      break;
+    HandleEvent(event);
+  }
+  EndWatch();
+}
+
+// A wait line's time passes in real time at the pace; Space, Left, Right
+// and Esc are handled meanwhile.
+void WatchTime(int64_t ms) {
+  using Clock = std::chrono::steady_clock;
+  double left = static_cast<double>(ms);
+  for (auto last = Clock::now(); left > 0 || P.paused;) {
+    SDL_Event event;
+    const int timeout = P.paused ? -1 : static_cast<int>(std::min(left / P.pace + 1, 1e9));
+    if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
+    const auto now = Clock::now();
+    if (!P.paused) left -= std::chrono::duration<double, std::milli>(now - last).count() * P.pace;
+    last = now;
+  }
+}
+
+void WatchWaitInput() {
+  while (!WatchEnded()) {
+    const ReplayLine& line = P.lines[P.next++];
+    if (line.verb == "wait") WatchTime(static_cast<int64_t>(std::strtod(line.argument.c_str(), nullptr) * 1000 + 0.5));
+    if (line.verb != "shot" && ExecuteLine(line)) return;
+  }
+  AwaitKeyAndEnd();
+}
+
+}  // namespace
+
+bool Watching() { return P.watching; }
+
+bool StartWatch(const std::string& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    error = "korvale: cannot read the recording " + file;
+    return false;
+  }
+  if (!ParseReplayScript(text.str(), P.lines)) {
+    error = "korvale: " + file + " is no recording that can be played";
+    return false;
+  }
+  std::string folder = (std::filesystem::temp_directory_path() / "korvale-watch-XXXXXX").string();
+  if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) {
+    error = "korvale: cannot make a temporary folder to watch in";
+    return false;
+  }
+  P.folder = folder;
+  P.watching = true;
+  Machine = MachineState();
+  while (!WatchEnded() && IsSetUpVerb(P.lines[P.next].verb)) ExecuteLine(P.lines[P.next++]);
+  return true;
+}
+
+void WatchKey(const SDL_Keysym& key) {
+  switch (key.scancode) {
+    case SDL_SCANCODE_SPACE: P.paused = !P.paused; break;
+    case SDL_SCANCODE_RIGHT: P.pace = std::min(P.pace * 2, 64.0); break;
+    case SDL_SCANCODE_LEFT: P.pace = std::max(P.pace / 2, 1.0 / 64); break;
+    case SDL_SCANCODE_ESCAPE: EndWatch();
+    default: return;
+  }
+  SetWatchTitle();
+}
+
+void WatchClosed() { EndWatch(); }
+
+void QueueInput(const std::string& line) { P.input.push_back(line); }
+
+HostDisplay AnsweredDisplay(HostDisplay window) {
+  if (P.watching) return window == HostDisplay::None ? window : Machine.display;
+  RecordSetUp(window == HostDisplay::Vga ? "display vga" : window == HostDisplay::Ega ? "display ega" : "display none");
+  return window;
+}
+
+void EndRun() {
+  if (P.watching) AwaitKeyAndEnd();
+  FinishRecording();
+}
+
+bool HostKeyAvailable() { return !Machine.keys.empty(); }
+uint8_t HostTakeKey() { return TakeMachineKey(); }
+bool HostMousePresent() { return Machine.mouse; }
+int HostTakePresses(uint16_t& x, uint16_t& y) { return TakeMachinePresses(x, y); }
+
+// One input event per wait, as the replay host delivers them.
+void HostWaitInput() {
+  if (P.watching) return WatchWaitInput();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  while (P.input.empty()) {
+    if (!SDL_WaitEvent(&event)) {
+      // No more events can come: nothing to wait for but the end.
+      P.input.push_back("close");
+      break;
+    }
+    HandleEvent(event);
+  }
+  RecordInput(P.input.front());
+  P.input.pop_front();
+}
+
+bool HostQuitRequested() { return Machine.quit; }
+
+bool HostTakeAway() {
+  const bool away = Machine.away;
+  Machine.away = false;
+  return away;
+}
+
+// The run's preferences, as its prefer lines set them.
+HostPreferences HostPlayerPreferences() { return Machine.preferences; }
+
+HostTime HostClockTime() { return MachineClockTime(); }
+HostDate HostClockDate() { return MachineClockDate(); }
+void HostSeedRandom() { SeedMachineRandom(); }
+double HostRandomFraction() { return TakeMachineRandom(); }

@@ -1,0 +1,134 @@
+// The desktop game records every run as a replay script: korvale-replay on
+// the recording, in an empty folder, is the same run (the same files, the
+// same last screen); a changed key breaks its expect lines; a killed run
+// leaves its input up to its last wait; --watch plays a recording.
+#include "desktop_harness.h"
+#include "replay_runner.h"
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#define SKIP_WITHOUT_XVFB() \
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
+
+const std::string ToKeyboardMenu = "mouse on\nclick 400 326\n";
+
+// The one recording the run left in its folder.
+std::string RecordingIn(const std::string& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir + "/recordings")) files.push_back(entry.path());
+  EXPECT_EQ(files.size(), 1u);
+  if (files.empty()) return "";
+  const std::vector<uint8_t> bytes = ReadBytes(files[0].string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The recording with line inserted before its last line that starts with
+// before (or at its end when before is empty).
+std::string Inserted(std::string recording, const std::string& before, const std::string& line) {
+  const size_t at = before.empty() ? recording.size() : recording.rfind("\n" + before) + 1;
+  return recording.insert(at, line + "\n");
+}
+
+// The window's picture once it has stopped changing.
+Capture SettledPicture(const DesktopRun& run) {
+  Capture last = run.Grab();
+  for (int i = 0; i < 100; i++) {
+    Pause(0.3);
+    Capture now = run.Grab();
+    if (now.pixels == last.pixels) return now;
+    last = now;
+  }
+  return last;
+}
+
+Shot ShotOf(const std::string& name, const std::string& script) {
+  const std::string dir = FreshDir(name);
+  EXPECT_EQ(RunReplay(dir, script + "shot s.png\n").status, 3);
+  return ReadShot(dir + "/s.png");
+}
+
+}  // namespace
+
+TEST(Recording, AGameWithARecordReplaysToTheSameFilesAndScreen) {
+  SKIP_WITHOUT_XVFB();
+  const Shot menu = ShotOf("recorded-menu", ToKeyboardMenu);
+  const std::string dir = FreshDir("recorded", true);
+  DesktopRun run;
+  ASSERT_TRUE(run.Start(dir));
+  run.Click(400, 326);
+  ASSERT_EQ(run.WaitForScreen(menu), 0);
+  // A tile on the empty board, leave the game: the score enters the records.
+  run.Keys("4 a 0 F10");
+  run.Type("rec");
+  run.Keys("Return space");
+  ASSERT_EQ(run.WaitForScreen(menu), 0) << "back in the main menu after the gallery";
+  const Capture last = SettledPicture(run);
+  run.Close();
+  ASSERT_EQ(run.WaitExit(), 0);
+
+  const std::string recording = RecordingIn(dir);
+  ASSERT_NE(recording.find("\nexpect KORVALE.REC "), std::string::npos);
+  const std::string replayDir = FreshDir("recorded-replay");
+  const ReplayRun replay = RunReplay(replayDir, Inserted(recording, "close", "shot last.png"));
+  EXPECT_EQ(replay.status, 0) << replay.errors;
+  for (const char* file : {"KORVALE.CFG", "KORVALE.REC"})
+    EXPECT_EQ(ReadBytes(replayDir + "/" + file), ReadBytes(dir + "/" + file)) << file;
+  EXPECT_NE(ReadBytes(dir + "/KORVALE.REC"), ClearedTable()) << "a record was entered";
+  EXPECT_EQ(Mismatches(last, ReadShot(replayDir + "/last.png")), 0);
+
+  // One letter of the name changed: the records file is not the one expected.
+  std::string changed = recording;
+  const size_t key = changed.find("\nkey c\n");
+  ASSERT_NE(key, std::string::npos);
+  changed.replace(key, 7, "\nkey d\n");
+  const ReplayRun broken = RunReplay(FreshDir("recorded-changed"), changed);
+  EXPECT_EQ(broken.status, 4);
+  EXPECT_NE(broken.errors.find("KORVALE.REC"), std::string::npos) << broken.errors;
+}
+
+TEST(Recording, AKilledRunReplaysUpToItsLastInput) {
+  SKIP_WITHOUT_XVFB();
+  const Shot menu = ShotOf("killed-menu", ToKeyboardMenu);
+  const std::string dir = FreshDir("killed", true);
+  DesktopRun run;
+  ASSERT_TRUE(run.Start(dir));
+  run.Click(400, 326);
+  ASSERT_EQ(run.WaitForScreen(menu), 0);
+  run.Keys("4 a 0 Right");
+  const Capture last = SettledPicture(run);
+  kill(run.game, SIGKILL);
+  ASSERT_EQ(run.WaitExit(), 128 + SIGKILL);
+
+  const std::string recording = RecordingIn(dir);
+  EXPECT_EQ(recording.find("\nexpect "), std::string::npos);
+  const std::string replayDir = FreshDir("killed-replay");
+  const ReplayRun replay = RunReplay(replayDir, recording + "shot last.png\n");
+  EXPECT_EQ(replay.status, 3) << "the script ends while the game waits, as the run did";
+  EXPECT_EQ(Mismatches(last, ReadShot(replayDir + "/last.png")), 0);
+}
+
+// A recording is watched in a temporary folder, which goes at the end; the
+// folder the game was started in is not touched.
+TEST(Recording, WatchShowsTheRecordingsLastScreenAndWaitsForAKey) {
+  SKIP_WITHOUT_XVFB();
+  const std::string script = ToKeyboardMenu + "random 0.5\nwait 0.5\nkey 4\nwait 0.3\nkey a\nkey 0\nkey Left\n";
+  const Shot end = ShotOf("watch-end", script);
+  const std::string dir = FreshDir("watch");
+  const std::string temporary = FreshDir("watch-tmp");
+  WriteBytes(dir + "/game.txt", std::vector<uint8_t>(script.begin(), script.end()));
+  DesktopRun run;
+  run.arguments = {"--watch", "game.txt"};
+  ASSERT_TRUE(run.Start(dir, {"TMPDIR=" + temporary}));
+  EXPECT_EQ(run.WaitForScreen(end), 0);
+  EXPECT_EQ(run.WaitExit(0.5), -1) << "it waits for a key";
+  run.Keys("x");
+  EXPECT_EQ(run.WaitExit(), 0);
+  EXPECT_TRUE(fs::is_empty(temporary));
+  EXPECT_FALSE(FileExists(dir + "/KORVALE.REC"));
+  EXPECT_FALSE(FileExists(dir + "/recordings"));
+}

@@ -1,0 +1,112 @@
+// The recordings' key lines and names, and the rule that keeps them.
+#include "host/record/keeping.h"
+#include "host/record/recorder.h"
+#include "host/replay/keys.h"
+#include "host/replay/machine.h"
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TEST(RecordingLines, EveryKeyLineGivesBackItsCodes) {
+  for (int first = 1; first < 256; first++) {
+    std::vector<uint8_t> codes;
+    const std::string line = KeyLine(static_cast<uint8_t>(first));
+    ASSERT_TRUE(KeyCodesOf(line.substr(4), codes)) << line;
+    EXPECT_EQ(codes, std::vector<uint8_t>{static_cast<uint8_t>(first)}) << line;
+  }
+  for (int scan = 0; scan < 256; scan++) {
+    std::vector<uint8_t> codes;
+    const std::string line = KeyLine(0, static_cast<uint8_t>(scan));
+    ASSERT_TRUE(KeyCodesOf(line.substr(4), codes)) << line;
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0, static_cast<uint8_t>(scan)})) << line;
+  }
+}
+
+TEST(RecordingLines, HexadecimalBytesGoBothWays) {
+  std::vector<uint8_t> all(256), back;
+  for (int i = 0; i < 256; i++) all[i] = static_cast<uint8_t>(i);
+  ASSERT_TRUE(BytesOfHex(HexOf(all), back));
+  EXPECT_EQ(back, all);
+  EXPECT_TRUE(BytesOfHex("0aFf", back));
+  EXPECT_EQ(back, (std::vector<uint8_t>{0x0A, 0xFF}));
+  for (const char* bad : {"0", "0G", " 1", "+1", "-1", "1 "}) EXPECT_FALSE(BytesOfHex(bad, back)) << bad;
+}
+
+TEST(RecordingNames, AreTheStartDateAndTime) {
+  EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 1), "2026-03-04_05-06-07.txt");
+  EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 2), "2026-03-04_05-06-07_2.txt");
+  for (const char* name : {"2026-03-04_05-06-07.txt", "2026-03-04_05-06-07_12.txt"}) EXPECT_TRUE(IsRecordingName(name));
+  for (const char* name : {"notes.txt", "2026-03-04_05-06-07", "2026-03-04-05-06-07.txt", "2026-03-04_05-06-07_.txt",
+                           "2026-03-04_05-06-07_x.txt", "x2026-03-04_05-06-07.txt"})
+    EXPECT_FALSE(IsRecordingName(name)) << name;
+}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A records table of blank entries, with scores at the given places of the
+// first list.
+Bytes Table(std::vector<std::pair<int, int>> scores) {
+  Bytes table;
+  for (int i = 0; i < 108; i++) {
+    table.push_back(12);
+    table.insert(table.end(), 12, ' ');
+    table.insert(table.end(), 20, 0);
+  }
+  for (auto [place, score] : scores) {
+    uint8_t* entry = &table[static_cast<size_t>(place) * 33];
+    entry[0] = 3;
+    std::copy_n("ABC", 3, entry + 1);
+    entry[13] = static_cast<uint8_t>(score);
+  }
+  return table;
+}
+
+// A recording that starts with one table and ends with another.
+std::string Recording(const Bytes& start, const Bytes& end) {
+  return "file KORVALE.REC " + HexOf(start) + "\nkey 9\nexpect KORVALE.REC " + HexOf(end) + "\n";
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+}  // namespace
+
+TEST(RecordingsKept, RunsWithStandingRecordsAndTheNewestOthers) {
+  const fs::path dir = fs::temp_directory_path() / ("korvale-keep-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // Now the table holds the scores 90 and 50 (70 was pushed out).
+  const Bytes now = Table({{0, 90}, {1, 50}});
+  // Three old runs with records: 50 stands, 70 no longer, 90 was there before.
+  Write(dir / "2020-01-01_10-00-00.txt", Recording(Table({}), Table({{0, 50}})));
+  Write(dir / "2020-01-01_10-00-00_2.txt", Recording(Table({{0, 50}}), Table({{0, 70}, {1, 50}})));
+  Write(dir / "2020-01-01_10-00-00_10.txt", Recording(Table({{0, 90}}), Table({{0, 90}})));
+  // Thirty later runs without a record, one of them killed (no expect line).
+  std::vector<std::string> ordinary;
+  for (int i = 0; i < 30; i++) {
+    ordinary.push_back(RecordingName(2021, 1, 1 + i, 12, 0, 0, 1));
+    Write(dir / ordinary.back(), i == 25 ? "key 4\n" : Recording(now, now));
+  }
+  Write(dir / "notes.txt", Recording(Table({}), now));
+  fs::create_directory(dir / "2019-01-01_10-00-00.txt");
+
+  KeepRecordings(dir.string(), now, 20);
+  EXPECT_TRUE(fs::exists(dir / "2020-01-01_10-00-00.txt")) << "its record stands";
+  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00_2.txt")) << "its record is gone: an old run";
+  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00_10.txt")) << "it entered no record";
+  for (int i = 0; i < 30; i++) EXPECT_EQ(fs::exists(dir / ordinary[i]), i >= 10) << ordinary[i];
+  EXPECT_TRUE(fs::exists(dir / "notes.txt")) << "no recording's name: never removed";
+  EXPECT_TRUE(fs::exists(dir / "2019-01-01_10-00-00.txt")) << "a folder is no recording";
+
+  // The newest runs are kept by their order in time, the numbered ones too.
+  KeepRecordings(dir.string(), Table({}), 2);
+  EXPECT_TRUE(fs::exists(dir / ordinary[29]));
+  EXPECT_TRUE(fs::exists(dir / ordinary[28]));
+  EXPECT_FALSE(fs::exists(dir / ordinary[27]));
+  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00.txt")) << "no record of it stands in an empty table";
+  fs::remove_all(dir);
+}
