@@ -58,6 +58,14 @@ void Fail(const char* what) {
   Rec.fd = -1;
 }
 
+// A file line with the file's bytes (the help files found where the game
+// finds them); nothing when there is no such file.
+std::string FileLine(const char* verb, const char* name, bool searched = false) {
+  std::vector<uint8_t> bytes;
+  if ((searched ? OpenAndReadSearchedFile(name, bytes) : ReadWholeFile(name, false, bytes)) != IoOk) return "";
+  return std::string(verb) + " " + name + " " + HexOf(bytes) + "\n";
+}
+
 // The set-up lines go out with the first input, with the files as the game
 // found them then: a settings or records file it had to create (the first
 // start's language in it) is there from the start of the replay.
@@ -86,14 +94,6 @@ void AddRandoms(bool setUp = false) {
     line += number;
   }
   Add(line, setUp);
-}
-
-// A file line with the file's bytes (the help files found where the game
-// finds them); nothing when there is no such file.
-std::string FileLine(const char* verb, const char* name, bool searched = false) {
-  std::vector<uint8_t> bytes;
-  if ((searched ? OpenAndReadSearchedFile(name, bytes) : ReadWholeFile(name, false, bytes)) != IoOk) return "";
-  return std::string(verb) + " " + name + " " + HexOf(bytes) + "\n";
 }
 
 std::vector<uint8_t> CurrentTable() {

@@ -52,16 +52,22 @@ Shot ShotOf(const std::string& name, const std::string& script) {
   return ReadShot(dir + "/s.png");
 }
 
+// The game started in dir, at the keyboard form of the main menu; that menu's shot.
+Shot StartAtKeyboardMenu(DesktopRun& run, const std::string& dir) {
+  const Shot menu = ShotOf(fs::path(dir).filename().string() + "-menu", ToKeyboardMenu);
+  EXPECT_TRUE(run.Start(dir));
+  run.Click(400, 326);
+  EXPECT_EQ(run.WaitForScreen(menu), 0);
+  return menu;
+}
+
 }  // namespace
 
 TEST(Recording, AGameWithARecordReplaysToTheSameFilesAndScreen) {
   SKIP_WITHOUT_XVFB();
-  const Shot menu = ShotOf("recorded-menu", ToKeyboardMenu);
   const std::string dir = FreshDir("recorded", true);
   DesktopRun run;
-  ASSERT_TRUE(run.Start(dir));
-  run.Click(400, 326);
-  ASSERT_EQ(run.WaitForScreen(menu), 0);
+  const Shot menu = StartAtKeyboardMenu(run, dir);
   // A tile on the empty board, leave the game: the score enters the records.
   run.Keys("4 a 0 F10");
   run.Type("rec");
@@ -93,12 +99,9 @@ TEST(Recording, AGameWithARecordReplaysToTheSameFilesAndScreen) {
 
 TEST(Recording, AKilledRunReplaysUpToItsLastInput) {
   SKIP_WITHOUT_XVFB();
-  const Shot menu = ShotOf("killed-menu", ToKeyboardMenu);
   const std::string dir = FreshDir("killed", true);
   DesktopRun run;
-  ASSERT_TRUE(run.Start(dir));
-  run.Click(400, 326);
-  ASSERT_EQ(run.WaitForScreen(menu), 0);
+  StartAtKeyboardMenu(run, dir);
   run.Keys("4 a 0 Right");
   const Capture last = SettledPicture(run);
   kill(run.game, SIGKILL);
