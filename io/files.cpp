@@ -1,15 +1,21 @@
-// File access with POSIX calls, so that errors map onto the DOS codes and the
-// replacement can be flushed and renamed.
+// File access with POSIX calls, so that errors map onto the DOS codes, no
+// open or read can block on something that is not a file, and the
+// replacement can be created exclusively, flushed and renamed.
 #include "io/files.h"
 #include "host/host.h"
 #include "io/platform.h"
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <random>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr size_t ChunkBytes = 64 * 1024;  // a longer file's tail is copied in chunks of this size
+constexpr int MaxLinks = 40;              // symbolic links followed at most, as the kernel does
 
 std::vector<std::string> SearchFolders;
 
@@ -36,18 +42,6 @@ const char* WhatOf(int code) {
   }
 }
 
-// Reads the rest of an open descriptor; false on a read error.
-bool ReadAll(int fd, std::vector<uint8_t>& bytes) {
-  uint8_t chunk[4096];
-  for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-}
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -63,63 +57,200 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// The file a save replaces: the final target of the symbolic links that name
+// leads through, when that is a regular file or no file yet; otherwise name
+// itself, so a link to a device or a folder is replaced, never its target.
+std::string SaveTarget(const std::string& name) {
+  std::string path = name;
+  for (int hop = 0; hop <= MaxLinks; hop++) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? path : name;
+    if (!S_ISLNK(info.st_mode)) return S_ISREG(info.st_mode) ? path : name;
+    char link[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), link, sizeof link);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof link)) return name;
+    std::string next(link, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = next;
+  }
+  return name;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Flushes a folder so that a rename in it survives a power cut. A file
+// system that cannot flush folders has nothing more to do: not an error.
+void FlushFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Creates a file of a fresh name (path + six random letters) for writing,
+// exclusively and never through a link, with mode (less the umask).
+int CreateFreshFile(std::string& path, mode_t mode) {
+  static std::mt19937 random{std::random_device{}()};
+  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string prefix = path;
+  for (int attempt = 0; attempt < 100; attempt++) {
+    path = prefix;
+    for (int i = 0; i < 6; i++) path += Letters[random() % (sizeof Letters - 1)];
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes the old file's bytes from offset on to out, a chunk at a time.
+// 0, or the code of the failure.
+int CopyTail(const std::string& from, off_t offset, int out) {
+  GameFile old;
+  if (OpenGameFile(from, false, old) != IoOk) return IoOk;  // no old file: no tail
+  int code = lseek(old.fd, offset, SEEK_SET) < 0 ? IoReadError : IoOk;
+  static uint8_t chunk[ChunkBytes];
+  while (code == IoOk) {
+    const long n = ReadGameFile(old, chunk, sizeof chunk);
+    if (n < 0) code = IoReadError;
+    if (n <= 0) break;
+    if (!WriteAll(out, chunk, static_cast<size_t>(n))) code = CodeOfErrno(errno, IoWriteError);
+  }
+  CloseGameFile(old);
+  return code;
+}
+
+// Writes bytes over the start of an existing regular file (the rest is cut
+// off unless keepTail) and flushes it. 0, or the code of the failure.
+int WriteInPlace(const std::string& target, const std::vector<uint8_t>& bytes, bool keepTail) {
+  int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return CodeOfErrno(errno, IoWriteError);
+  struct stat info {};
+  int code = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? IoOk : IoAccessDenied;
+  if (code == IoOk && (!WriteAll(fd, bytes.data(), bytes.size()) ||
+                       (!keepTail && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) || fsync(fd) != 0))
+    code = CodeOfErrno(errno, IoWriteError);
+  if (close(fd) != 0 && code == IoOk) code = CodeOfErrno(errno, IoWriteError);
+  return code;
+}
+
 }  // namespace
 
-int ReadWholeFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  int fd = open(name.c_str(), (readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return CodeOfErrno(errno, IoFileNotFound);
-  // A folder of that name opens read-only here; it is no file, as under DOS.
+int OpenGameFile(const std::string& name, bool readWrite, GameFile& file) {
+  file.fd = -1;
+  // Looked at before opening: opening a FIFO or a device may block or act.
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return IoAccessDenied;
+  int fd = open(name.c_str(), (readWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return CodeOfErrno(errno, IoFileNotFound);
+  // The name may have changed hands in between: the opened file decides.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return IoAccessDenied;
   }
-  bool ok = ReadAll(fd, bytes);
-  close(fd);
-  return ok ? IoOk : IoReadError;
+  file.fd = fd;
+  return IoOk;
 }
 
-int OpenAndReadFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes) {
-  int status = ReadWholeFile(name, readWrite, bytes);
-  if (status == IoReadError) RuntimeError(status, name);
-  return status;
+long ReadGameFile(GameFile& file, uint8_t* into, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = read(file.fd, into + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+void CloseGameFile(GameFile& file) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
 }
 
 void SetSearchFolders(std::vector<std::string> folders) { SearchFolders = std::move(folders); }
 
-int OpenAndReadSearchedFile(const std::string& name, std::vector<uint8_t>& bytes) {
-  const int status = ReadWholeFile(name, false, bytes);
-  for (size_t i = 0; status != IoOk && status != IoReadError && i < SearchFolders.size(); i++) {
-    const int found = ReadWholeFile(SearchFolders[i] + "/" + name, false, bytes);
-    if (found == IoOk) return IoOk;
-    if (found == IoReadError) RuntimeError(found, SearchFolders[i] + "/" + name);
+int OpenSearchedFile(const std::string& name, GameFile& file, std::string& opened) {
+  opened = name;
+  const int status = OpenGameFile(name, false, file);
+  for (size_t i = 0; status != IoOk && i < SearchFolders.size(); i++) {
+    opened = SearchFolders[i] + "/" + name;
+    if (OpenGameFile(opened, false, file) == IoOk) return IoOk;
   }
+  return status;
+}
+
+int ReadFileStart(const std::string& name, bool readWrite, size_t limit, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  GameFile file;
+  int status = OpenGameFile(name, readWrite, file);
+  if (status != IoOk) return status;
+  bytes.resize(limit);
+  const long n = ReadGameFile(file, bytes.data(), limit);
+  CloseGameFile(file);
+  bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return n < 0 ? IoReadError : IoOk;
+}
+
+int OpenAndReadFile(const std::string& name, bool readWrite, size_t limit, std::vector<uint8_t>& bytes) {
+  int status = ReadFileStart(name, readWrite, limit, bytes);
   if (status == IoReadError) RuntimeError(status, name);
   return status;
 }
 
 void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail) {
-  std::vector<uint8_t> content = bytes;
-  if (keepTail) {
-    std::vector<uint8_t> old;
-    if (OpenAndReadFile(name, false, old) == IoOk && old.size() > bytes.size())
-      content.insert(content.end(), old.begin() + static_cast<long>(bytes.size()), old.end());
-  }
+  const std::string target = SaveTarget(name);
+  struct stat old {};
+  const bool exists = lstat(target.c_str(), &old) == 0;
   // A file that exists but may not be written is not replaced behind its back.
-  if (access(name.c_str(), F_OK) == 0 && access(name.c_str(), W_OK) != 0)
-    RuntimeError(CodeOfErrno(errno, IoAccessDenied), name);
-  std::string temporary = name + ".new";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) RuntimeError(CodeOfErrno(errno, IoWriteError), name);
-  int error = 0;
-  if (!WriteAll(fd, content.data(), content.size()) || fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), name.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
+  if (exists && access(target.c_str(), W_OK) != 0) RuntimeError(CodeOfErrno(errno, IoAccessDenied), name);
+  const bool keep = exists && S_ISREG(old.st_mode);
+  std::string temporary = target + ".";
+  int fd = CreateFreshFile(temporary, keep ? old.st_mode & 07777 : 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if (keep) {
+      int code = WriteInPlace(target, bytes, keepTail);
+      if (code != IoOk) RuntimeError(code, name);
+      return;
+    }
     RuntimeError(CodeOfErrno(error, IoWriteError), name);
   }
+  int code = IoOk;
+  if (!WriteAll(fd, bytes.data(), bytes.size())) code = CodeOfErrno(errno, IoWriteError);
+  if (code == IoOk && keepTail) code = CopyTail(target, static_cast<off_t>(bytes.size()), fd);
+  if (code == IoOk) {
+    // The owner is kept where the system lets us, else the group at least;
+    // the mode is set after it (the umask and a change of owner clear bits).
+    if (keep && fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+      errno = 0;  // not ours to give: the file stays ours
+    if ((keep && fchmod(fd, old.st_mode & 07777) != 0) || fsync(fd) != 0) code = CodeOfErrno(errno, IoWriteError);
+  }
+  if (close(fd) != 0 && code == IoOk) code = CodeOfErrno(errno, IoWriteError);
+  if (code == IoOk && rename(temporary.c_str(), target.c_str()) != 0) code = CodeOfErrno(errno, IoWriteError);
+  if (code != IoOk) {
+    unlink(temporary.c_str());
+    RuntimeError(code, name);
+  }
+  FlushFolder(FolderOf(target));
+}
+
+bool LockGameFolder() {
+  static int folder = -1;
+  if (folder >= 0) return true;
+  folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that cannot be opened or locked here (some network file
+  // systems) is played unlocked; only another run's lock refuses.
+  if (folder < 0) return true;
+  if (flock(folder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
+  close(folder);
+  folder = -1;
+  return false;
 }
 
 void RuntimeError(int code, const std::string& name) {

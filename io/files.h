@@ -1,5 +1,7 @@
-// Data files in the current directory, read whole and replaced atomically.
+// Data files in the current directory: only regular files are opened, never
+// blocking, only the bytes used are read, and a file is replaced atomically.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,28 +18,50 @@ enum IoCode {
   IoWriteProtected = 150,
 };
 
-// Opens the file (for reading and writing when readWrite, as data files are
-// opened; for reading only otherwise) and reads all of it into bytes.
-// Returns 0, the code of why the opening failed, or IoReadError when the
-// opened file could not be read.
-int ReadWholeFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes);
-// The same, but a failure while reading an opened file is fatal.
-int OpenAndReadFile(const std::string& name, bool readWrite, std::vector<uint8_t>& bytes);
+// An opened game file, read from its start.
+struct GameFile {
+  int fd = -1;
+};
+
+// Opens a regular file without blocking (for reading and writing when
+// readWrite, as data files are opened; for reading only otherwise).
+// Anything else (a folder, a FIFO, a device) cannot be opened: IoAccessDenied.
+// Returns 0 or the code of why the opening failed.
+int OpenGameFile(const std::string& name, bool readWrite, GameFile& file);
+// Reads up to size bytes; returns how many (fewer only at the end of the
+// file), or -1 on a read error.
+long ReadGameFile(GameFile& file, uint8_t* into, size_t size);
+void CloseGameFile(GameFile& file);
 
 // The folders searched, in order, for a file that is only read (a help file)
 // when the current folder has none that opens. Set by the host at start;
 // none by default.
 void SetSearchFolders(std::vector<std::string> folders);
-// OpenAndReadFile for reading only, from the current folder or else from the
-// first search folder where the file opens. A failure to open reports the
-// current folder's code.
-int OpenAndReadSearchedFile(const std::string& name, std::vector<uint8_t>& bytes);
+// OpenGameFile for reading only, from the current folder or else from the
+// first search folder where the file opens; opened receives the path that
+// opened. A failure to open reports the current folder's code.
+int OpenSearchedFile(const std::string& name, GameFile& file, std::string& opened);
 
-// Replaces the file with bytes: a temporary file in the same directory is
-// written, flushed and renamed over it, so no crash leaves a half-written
-// file. With keepTail, the old file's bytes beyond bytes.size() are kept.
-// Any failure is fatal.
+// Opens the file and reads at most limit bytes from its start. Returns 0,
+// the code of why the opening failed, or IoReadError when the opened file
+// could not be read.
+int ReadFileStart(const std::string& name, bool readWrite, size_t limit, std::vector<uint8_t>& bytes);
+// The same, but a failure while reading an opened file is fatal.
+int OpenAndReadFile(const std::string& name, bool readWrite, size_t limit, std::vector<uint8_t>& bytes);
+
+// Replaces the file with bytes: a temporary file of a fresh name, created
+// exclusively beside it, is written, flushed and renamed over it, and the
+// folder is flushed, so no crash leaves a half-written file. A symbolic link
+// to a regular file (or to no file yet) has its target replaced; the old
+// file's permission bits and owner are kept. With keepTail, the old file's
+// bytes beyond bytes.size() are copied in bounded chunks. Where no file can
+// be created beside it, the file is written in place. Any failure is fatal.
 void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail);
+
+// Takes the advisory lock of one run on the current folder, held until the
+// process ends (the kernel drops it when the process dies). False when
+// another process holds it.
+bool LockGameFolder();
 
 // The files' 16-bit fields, little-endian.
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -57,7 +57,7 @@ void DecodeRecordTable(const std::vector<uint8_t>& bytes) {
 
 void LoadRecords() {
   std::vector<uint8_t> bytes;
-  if (ReadWholeFile(RecordsFileName, true, bytes) != 0 || bytes.size() < RecordTableBytes) {
+  if (ReadFileStart(RecordsFileName, true, RecordTableBytes, bytes) != 0 || bytes.size() < RecordTableBytes) {
     ClearRecords();
     return;
   }

@@ -10,7 +10,6 @@
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
 #include "shell/messages.h"
-#include <algorithm>
 
 HelpState Help;
 
@@ -50,25 +49,56 @@ void PageLoop() {
 
 }  // namespace
 
-void DecodeHelpText(const std::vector<uint8_t>& bytes, HelpPagesText& text) {
-  const size_t end = static_cast<size_t>(std::find(bytes.begin(), bytes.end(), 0x1A) - bytes.begin());
-  size_t pos = 0;
+void StartHelpText(HelpReader& reader, HelpPagesText& text) {
+  reader = HelpReader();
   for (auto& page : text)
-    for (std::string& line : page) {
-      line.clear();
-      for (; pos < end && bytes[pos] != '\r'; pos++)
-        if (line.size() < HelpLineWidth) line += static_cast<char>(bytes[pos] - (line.size() + 1));
-      if (pos < end && bytes[pos] == '\r') pos++;
-      if (pos < end && bytes[pos] == '\n') pos++;
-    }
+    for (std::string& line : page) line.clear();
 }
 
+bool ReadHelpText(HelpReader& reader, HelpPagesText& text, const uint8_t* bytes, size_t size) {
+  for (size_t i = 0; i < size && !reader.done; i++) {
+    const uint8_t b = bytes[i];
+    const bool skipped = reader.afterReturn && b == '\n';
+    reader.afterReturn = false;
+    if (skipped) continue;
+    if (b == 0x1A) {
+      reader.done = true;
+    } else if (b == '\r') {
+      reader.afterReturn = true;
+      if (++reader.line == HelpPageLines) {
+        reader.line = 0;
+        reader.done = ++reader.page == HelpPages;
+      }
+    } else {
+      std::string& line = text[reader.page][reader.line];
+      if (line.size() < HelpLineWidth) line += static_cast<char>(b - (line.size() + 1));
+    }
+  }
+  return !reader.done;
+}
+
+void DecodeHelpText(const std::vector<uint8_t>& bytes, HelpPagesText& text) {
+  HelpReader reader;
+  StartHelpText(reader, text);
+  ReadHelpText(reader, text, bytes.data(), bytes.size());
+}
+
+// Reads the file a chunk at a time, only as far as the pages go.
 void LoadHelp() {
-  std::vector<uint8_t> bytes;
-  int status = OpenAndReadSearchedFile(Text(MsgHelpFile), bytes);
+  GameFile file;
+  std::string name;
   Help.HelpLoaded = true;
-  Help.HelpAvailable = status == IoOk;
-  if (Help.HelpAvailable) DecodeHelpText(bytes, Help.HelpText);
+  Help.HelpAvailable = OpenSearchedFile(Text(MsgHelpFile), file, name) == IoOk;
+  if (!Help.HelpAvailable) return;
+  HelpReader reader;
+  StartHelpText(reader, Help.HelpText);
+  uint8_t chunk[4096];
+  for (long n = 1; n > 0;) {
+    n = ReadGameFile(file, chunk, sizeof chunk);
+    if (n < 0) RuntimeError(IoReadError, name);
+    if (!ReadHelpText(reader, Help.HelpText, chunk, static_cast<size_t>(n))) break;
+  }
+  CloseGameFile(file);
 }
 
 // Left-aligned, vertically centred text is in force.

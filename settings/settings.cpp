@@ -17,7 +17,7 @@ int16_t InRange(int16_t value, int16_t low, int16_t high, int16_t fallback) {
 
 std::vector<uint8_t> ReadRecord() {
   std::vector<uint8_t> bytes;
-  int status = OpenAndReadFile(SettingsFileName, true, bytes);
+  int status = OpenAndReadFile(SettingsFileName, true, RecordSize, bytes);
   if (status != 0) RuntimeError(status, SettingsFileName);
   if (bytes.size() < RecordSize) RuntimeError(IoReadError, SettingsFileName);
   return bytes;
@@ -48,7 +48,7 @@ SettingsState DecodeSettings(const std::vector<uint8_t>& b) {
 
 void LoadSettings() {
   std::vector<uint8_t> bytes;
-  if (OpenAndReadFile(SettingsFileName, true, bytes) != 0) {
+  if (OpenAndReadFile(SettingsFileName, true, RecordSize, bytes) != 0) {
     Settings = SettingsState();
     // A first start speaks the player's language, as the host knows it.
     Settings.Language = FirstStartLanguage();
@@ -64,7 +64,6 @@ void SaveSettings() { ReplaceFile(SettingsFileName, EncodeSettings(Settings), fa
 void StoreSwitchedLanguage() {
   const SettingsState inMemory = Settings;
   std::vector<uint8_t> bytes = ReadRecord();
-  bytes.resize(RecordSize);
   int16_t language = inMemory.Language == 0 ? 1 : 0;
   bytes[6] = static_cast<uint8_t>(language);
   bytes[7] = 0;

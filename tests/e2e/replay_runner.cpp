@@ -28,7 +28,7 @@ std::string FreshDir(const std::string& name, bool helpFiles) {
   return dir.string();
 }
 
-ReplayRun RunReplay(const std::string& dir, const std::string& script) {
+ReplayRun RunReplay(const std::string& dir, const std::string& script, const std::string& launcher) {
   const std::string scriptPath = dir + "/script.txt";
   {
     std::ofstream out(scriptPath, std::ios::binary);
@@ -36,7 +36,7 @@ ReplayRun RunReplay(const std::string& dir, const std::string& script) {
   }
   const std::string errPath = dir + "/stderr.txt";
   const std::string command =
-      "cd '" + dir + "' && '" KORVALE_REPLAY "' script.txt 2>'" + errPath + "' </dev/null";
+      "cd '" + dir + "' && " + launcher + " '" KORVALE_REPLAY "' script.txt 2>'" + errPath + "' </dev/null";
   ReplayRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

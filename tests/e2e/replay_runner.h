@@ -17,8 +17,9 @@ struct ReplayRun {
 // With helpFiles, the built KORVALE.CPT and KORVALEI.CPT are copied into it.
 std::string FreshDir(const std::string& name, bool helpFiles = false);
 
-// Runs the script (the text of a replay script) with dir as current folder.
-ReplayRun RunReplay(const std::string& dir, const std::string& script);
+// Runs the script (the text of a replay script) with dir as current folder;
+// launcher, when given, is a command line that korvale-replay runs under.
+ReplayRun RunReplay(const std::string& dir, const std::string& script, const std::string& launcher = "");
 
 struct Shot {
   int width = 0, height = 0;

@@ -195,6 +195,14 @@ TEST(Spine, AFolderNamedLikeAFileIsNoFile) {
   EXPECT_EQ(run.errors, "");
 }
 
+TEST(Spine, AShotWithoutAScreenSaysSo) {
+  std::string dir = Dir("no-screen");
+  ReplayRun run = RunReplay(dir, "display none\nshot s.png\nkey x\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "korvale-replay: 2: there is no screen\n");
+  EXPECT_FALSE(FileExists(dir + "/s.png"));
+}
+
 TEST(Spine, ReplayScriptErrorsAreReported) {
   std::string dir = Dir("script-errors");
   struct Case { const char* script; int line; };

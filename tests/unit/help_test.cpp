@@ -3,6 +3,7 @@
 #include "io/files.h"
 #include "settings/help.h"
 #include "settings/settings.h"
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,12 +20,21 @@ std::string Stored(const std::string& text) {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-// The decoded text as 152 lines, page 1 first.
-std::vector<std::string> Decoded(const std::string& file) {
+// The decoded text as 152 lines, page 1 first: whole, or read in pieces of
+// piece bytes as a file is read.
+std::vector<std::string> Decoded(const std::string& file, size_t piece = 0) {
   static HelpPagesText text;
   for (auto& page : text)
     for (std::string& line : page) line = "stale";
-  DecodeHelpText(Bytes(file), text);
+  if (piece == 0) {
+    DecodeHelpText(Bytes(file), text);
+  } else {
+    HelpReader reader;
+    StartHelpText(reader, text);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    for (size_t at = 0; at < file.size(); at += piece)
+      if (!ReadHelpText(reader, text, bytes + at, std::min(piece, file.size() - at))) break;
+  }
   std::vector<std::string> lines;
   for (auto& page : text)
     for (std::string& line : page) lines.push_back(line);
@@ -61,6 +71,8 @@ TEST_P(HelpDecoding, GivesTheLinesOfTheText) {
   const std::vector<std::string>& start = GetParam().start;
   for (size_t i = 0; i < lines.size(); i++)
     EXPECT_EQ(lines[i], i < start.size() ? start[i] : "") << "line " << i + 1;
+  for (size_t piece : {1, 2, 3, 47})
+    EXPECT_EQ(Decoded(GetParam().file, piece), lines) << "read in pieces of " << piece;
 }
 
 INSTANTIATE_TEST_SUITE_P(
