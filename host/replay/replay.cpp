@@ -31,6 +31,15 @@ void Trace(const std::string& line) {
   std::exit(2);
 }
 
+// Before the first frame the screen is blank: register 0 everywhere, at the
+// size of the display's graphics mode.
+void ShowBlankScreen(const ReplayLine& line) {
+  if (Machine.display == HostDisplay::None) Fail(line, "there is no screen");
+  LastFrame.width = 640;
+  LastFrame.height = Machine.display == HostDisplay::Ega ? 350 : 480;
+  LastFrame.pixels.assign(static_cast<size_t>(LastFrame.width) * LastFrame.height, 0);
+}
+
 // The lines still to run end where the closing expect lines begin.
 bool ScriptEnded() { return R.next >= R.lines.size() || R.lines[R.next].verb == "expect"; }
 
@@ -73,6 +82,7 @@ void HostWaitInput() {
     }
     const ReplayLine& line = R.lines[R.next++];
     if (line.verb == "shot") {
+      if (LastFrame.pixels.empty()) ShowBlankScreen(line);
       if (!WriteShot(line.argument)) Fail(line, "cannot write the shot " + line.argument);
     } else if (ExecuteLine(line)) {
       return;
