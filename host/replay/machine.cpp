@@ -186,7 +186,8 @@ std::vector<std::string> UnmetExpectations(const std::vector<ReplayLine>& lines)
     const std::string name = line.argument.substr(0, space);
     std::vector<uint8_t> expected, actual;
     BytesOfHex(space == std::string::npos ? "" : line.argument.substr(space + 1), expected);
-    if (ReadWholeFile(name, false, actual) != IoOk)
+    // One byte more than expected is enough to tell a longer file.
+    if (ReadFileStart(name, false, expected.size() + 1, actual) != IoOk)
       unmet.push_back(name + " is missing (expected at line " + std::to_string(line.number) + ")");
     else if (actual != expected)
       unmet.push_back(name + " does not hold the bytes expected at line " + std::to_string(line.number));
