@@ -60,7 +60,8 @@ void WriteDefaults(const std::string& folder, const std::string& path) {
 void LoadPreferences(const std::vector<PreferenceFlag>& flags) {
   const std::string folder = ConfigFolder(), path = folder + "/korvale.ini";
   std::vector<uint8_t> bytes;
-  const int status = ReadWholeFile(path, false, bytes);
+  // A preferences file is a few hundred bytes; more is not read.
+  const int status = ReadFileStart(path, false, 64 * 1024, bytes);
   if (status == IoFileNotFound || status == IoPathNotFound) {
     WriteDefaults(folder, path);
   } else if (status != IoOk) {
