@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t StampLength = 19;  // YYYY-MM-DD_HH-MM-SS
+constexpr size_t MaxRecordingBytes = 64 << 20;  // a recording's bytes read at most
 constexpr size_t EntryBytes = 33, EntriesPerList = 12, Lists = 9;
 
 bool AllDigits(const std::string& text) {
@@ -97,7 +98,7 @@ void KeepRecordings(const std::string& folder, const std::vector<uint8_t>& table
   size_t ordinary = 0;
   for (const Run& run : runs) {
     std::vector<uint8_t> bytes;
-    if (ReadWholeFile(run.path.string(), false, bytes) == IoOk &&
+    if (ReadFileStart(run.path.string(), false, MaxRecordingBytes, bytes) == IoOk &&
         HoldsStandingRecord(std::string(bytes.begin(), bytes.end()), table))
       continue;
     if (++ordinary > ordinaryKept) fs::remove(run.path, error);

@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 // Fresh fractions are recorded, so many at a time, whenever fewer than
 // half of them are left for the game to take.
 constexpr size_t RandomBatch = 64;
+constexpr size_t MaxRecordedFile = 1 << 20;  // a game file's bytes recorded at most
 constexpr int64_t LongestWaitMs = 10000000LL * 1000;  // a wait line's limit
 
 struct RecorderState {
@@ -61,8 +62,12 @@ void Fail(const char* what) {
 // A file line with the file's bytes (the help files found where the game
 // finds them); nothing when there is no such file.
 std::string FileLine(const char* verb, const char* name, bool searched = false) {
+  std::string path = name;
+  GameFile found;
+  if (searched && OpenSearchedFile(name, found, path) != IoOk) return "";
+  CloseGameFile(found);
   std::vector<uint8_t> bytes;
-  if ((searched ? OpenAndReadSearchedFile(name, bytes) : ReadWholeFile(name, false, bytes)) != IoOk) return "";
+  if (ReadFileStart(path, false, MaxRecordedFile, bytes) != IoOk) return "";
   return std::string(verb) + " " + name + " " + HexOf(bytes) + "\n";
 }
 
@@ -98,7 +103,7 @@ void AddRandoms(bool setUp = false) {
 
 std::vector<uint8_t> CurrentTable() {
   std::vector<uint8_t> table;
-  ReadWholeFile(RecordsFileName, false, table);
+  ReadFileStart(RecordsFileName, false, MaxRecordedFile, table);
   return table;
 }
 
