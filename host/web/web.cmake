@@ -1,14 +1,16 @@
 # The web host: korvale.html, .js, .wasm and .data (the help texts), with our
-# own page and glue; the NOTICE travels beside them.
+# own page and glue; beside them the NOTICE, the web app manifest, the icons
+# and the service worker that keeps them all for offline use.
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(korvale ${WEB_SOURCES})
 target_link_libraries(korvale PRIVATE korvale_game)
-add_dependencies(korvale help_files)
+add_dependencies(korvale help_files icons)
 set_target_properties(korvale PROPERTIES
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${HELP_FILES}"
+  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/korvale.webmanifest;\
+${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
   # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 target_link_options(korvale PRIVATE
@@ -23,4 +25,6 @@ target_link_options(korvale PRIVATE
   "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
   "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")
 add_custom_command(TARGET korvale POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_BINARY_DIR}/NOTICE)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_BINARY_DIR}/NOTICE
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/korvale.webmanifest ${CMAKE_BINARY_DIR}/korvale.webmanifest
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${WEB_DIR}/sw.js -P ${WEB_DIR}/offline.cmake)

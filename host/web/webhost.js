@@ -146,6 +146,7 @@ var KorvaleWeb = {
     }
     this.waits++;
     this.idle = true;
+    KorvalePage.keepOffline();
     var self = this;
     var result = await new Promise(function(resolve) { self.resolveWait = resolve; });
     this.idle = false;

@@ -208,6 +208,17 @@ var KorvalePage = {
     KorvaleWeb.queueKeys(codes);
   },
 
+  // ---- Offline: once the game runs (its files all loaded), the service
+  // worker keeps them. Where there is none (an insecure origin), the page
+  // simply plays online.
+  keepOffline: function() {
+    if (this.offlineAsked || !('serviceWorker' in navigator)) return;
+    this.offlineAsked = true;
+    navigator.serviceWorker.register('sw.js').catch(function(e) {
+      console.warn('korvale: the game is not kept for offline play: ' + e);
+    });
+  },
+
   // ---- The end -------------------------------------------------------------
   showEnded: function() {
     this.game.hidden = this.controls.hidden = true;

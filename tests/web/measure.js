@@ -1,6 +1,6 @@
 // The web build's figures: the download (the page, its script, the
-// WebAssembly and the help texts' data; also gzip-compressed, as a server
-// would send them) and the time from the start of navigation to the first
+// WebAssembly, the help texts' data, the manifest and the service worker, not
+// the icons; also gzip-compressed, as a server would send them) and the time from the start of navigation to the first
 // frame on the canvas, a fresh browser profile each time, median of the loads.
 //   node measure.js WEB_BUILD_DIR [LOADS]
 'use strict';
@@ -17,12 +17,12 @@ async function main() {
     process.exit(2);
   }
   let raw = 0, gzip = 0;
-  for (const ext of ['html', 'js', 'wasm', 'data']) {
-    const bytes = fs.readFileSync(path.join(dir, `korvale.${ext}`));
+  for (const name of ['korvale.html', 'korvale.js', 'korvale.wasm', 'korvale.data', 'korvale.webmanifest', 'sw.js']) {
+    const bytes = fs.readFileSync(path.join(dir, name));
     const packed = zlib.gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     gzip += packed;
-    console.log(`korvale.${ext.padEnd(4)} ${String(bytes.length).padStart(8)} bytes, ${String(packed).padStart(7)} gzip`);
+    console.log(`${name.padEnd(19)} ${String(bytes.length).padStart(8)} bytes, ${String(packed).padStart(7)} gzip`);
   }
   const kib = (n) => (n / 1024).toFixed(0) + ' KiB';
   console.log(`download: ${raw} bytes (${kib(raw)}), ${gzip} bytes gzip-compressed (${kib(gzip)})`);

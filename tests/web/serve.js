@@ -1,5 +1,6 @@
 // A static file server on 127.0.0.1 for the web build.
-//   node serve.js DIR [PORT]   serves DIR (korvale.html is the page) until stopped
+//   node serve.js DIR [PORT [PATH]]   serves DIR at PATH (default /; korvale.html
+//                                     is the page) until stopped
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -7,15 +8,19 @@ const path = require('path');
 
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '': 'text/plain; charset=utf-8',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '': 'text/plain; charset=utf-8',
 };
 
 // Resolves to the listening server; port 0 takes a free one (server.address().port).
-function serve(dir, port = 0) {
+// The folder is served under the path at (a folder's path, ending in /).
+function serve(dir, port = 0, at = '/') {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.join(root, name === '/' ? 'korvale.html' : name);
+    if (!name.startsWith(at)) return response.writeHead(404).end();
+    const rest = name.slice(at.length);
+    const file = path.join(root, rest === '' ? 'korvale.html' : rest);
     if (!file.startsWith(root + path.sep)) return response.writeHead(403).end();
     fs.readFile(file, (error, bytes) => {
       if (error) return response.writeHead(404).end();
@@ -35,12 +40,12 @@ function serve(dir, port = 0) {
 module.exports = { serve };
 
 if (require.main === module) {
-  const [dir, port = '8080'] = process.argv.slice(2);
-  if (!dir) {
-    console.error('usage: node serve.js DIR [PORT]');
+  const [dir, port = '8080', at = '/'] = process.argv.slice(2);
+  if (!dir || !at.startsWith('/') || !at.endsWith('/')) {
+    console.error('usage: node serve.js DIR [PORT [PATH]]   (PATH starts and ends with /)');
     process.exit(2);
   }
-  serve(dir, Number(port)).then((server) => {
-    console.log(`Korvale at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
+  serve(dir, Number(port), at).then((server) => {
+    console.log(`Korvale at http://127.0.0.1:${server.address().port}${at} (Ctrl+C stops)`);
   });
 }

@@ -1,7 +1,9 @@
 // The page around the game in headless Chromium: the screen fits windows of
 // many sizes with even pixels and exact clicks, the page cancels only the
 // browser actions of the game's keys, the caption follows the game's
-// language, and a touch player types a record's name on the on-screen field.
+// language, a touch player types a record's name on the on-screen field, and
+// after one visit the game loads and plays with no network, as an
+// installable app. The page is served under a sub-path.
 //
 //   node web_page_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
@@ -13,6 +15,8 @@ const { serve } = require('./serve');
 // The main menu's buttons and the game screen's "Menu" button, the first
 // board cell (screen pixels, mouse form).
 const StartButton = [400, 260], LanguageButton = [400, 293], MenuButton = [567, 463], FirstCell = [34, 60];
+// The tile shown in the preview cell is dealt at random.
+const PreviewCell = { x0: 385, x1: 411, y0: 80, y1: 120 };
 
 // Windows to fit: CSS size, device pixel ratio, touch.
 const Viewports = [
@@ -81,13 +85,14 @@ async function main() {
   const o = options(['replay', 'help-dir', 'work', 'web']);
   const work = freshDir(path.resolve(o.work));
   const replayDir = freshDir(path.join(work, 'replay'));
-  const menuShot = path.join(replayDir, 'menu.png');
-  replay(path.resolve(o.replay), path.resolve(o['help-dir']), replayDir, 'menu', ['mouse on', `shot ${menuShot}`]);
-  const menu = readPng(menuShot);
+  const shot = (name) => path.join(replayDir, `${name}.png`);
+  replay(path.resolve(o.replay), path.resolve(o['help-dir']), replayDir, 'start',
+    ['mouse on', `shot ${shot('menu')}`, `click ${StartButton.join(' ')}`, `shot ${shot('game')}`]);
+  const menu = readPng(shot('menu')), game = readPng(shot('game'));
   const { check, finish } = tally();
 
-  const server = await serve(o.web);
-  const url = `http://127.0.0.1:${server.address().port}/korvale.html`;
+  const server = await serve(o.web, 0, '/games/korvale/');
+  const url = `http://127.0.0.1:${server.address().port}/games/korvale/korvale.html`;
   const browser = await launch();
   const newPage = async (v) => {
     const context = await browser.newContext({ viewport: { width: v.width, height: v.height },
@@ -162,7 +167,27 @@ async function main() {
     await phone.reload();
     await waitIdle(phone);
     check(stored((await pageFile(phone, 'KORVALE.REC')).memory), 'the name is there after a reload');
-    check(phone.errors.length === 0 && page.errors.length === 0, 'the pages report no error', phone.errors.join('; '));
+
+    // Offline: one visit, then no network; the page loads, shows the title
+    // screen, and a game starts.
+    const visit = await newPage(Viewports[5]);
+    await visit.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    const cdp = await visit.context().newCDPSession(visit);
+    // A test browser's context is a private one, which installs no app.
+    const reasons = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+      .filter((e) => e.errorId !== 'in-incognito');
+    check(reasons.length === 0, 'the page is an installable app', JSON.stringify(reasons));
+    await visit.context().setOffline(true);
+    await visit.reload();
+    await waitIdle(visit);
+    let diff = differences(await shownScreen(visit), menu);
+    check(!diff, 'with no network a reload shows the title screen', diff);
+    await act(visit, () => clickScreen(visit, ...StartButton));
+    diff = differences(await shownScreen(visit), game, PreviewCell);
+    check(!diff, 'and a game starts', diff);
+
+    const errors = [page, phone, visit].flatMap((p) => p.errors);
+    check(errors.length === 0, 'the pages report no error', errors.join('; '));
   } finally {
     await browser.close();
     server.close();
