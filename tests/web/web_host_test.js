@@ -216,7 +216,9 @@ async function main() {
     check(changes.length === 3 && changes[0][0] === 1800 && changes[1][1] === t && changes[1][0] > 0 &&
       changes[2][0] === 0 && Math.abs(changes[2][1] - t - 0.030) < 1e-9,
     'a placement sounds 1800 Hz for 30 ms of audio time', JSON.stringify(changes));
-    for (const key of ['F10', 'w', 'e', 'b', 'Enter']) await act(page, () => page.keyboard.press(key));
+    await act(page, () => page.keyboard.press('F10'));
+    check(await page.evaluate(() => KorvalePage.entry.hidden), 'a mouse and keyboard page types the name without a field');
+    for (const key of ['w', 'e', 'b', 'Enter']) await act(page, () => page.keyboard.press(key));
     const holdsName = (bytes) => bytes !== null && Buffer.from(bytes).includes('WEB');
     const entered = await pageFile(page, 'KORVALE.REC');
     check(holdsName(entered.memory) && sameBytes(entered.memory, entered.stored),

@@ -18,14 +18,15 @@ const StartButton = [400, 260], LanguageButton = [400, 293], MenuButton = [567, 
 // The tile shown in the preview cell is dealt at random.
 const PreviewCell = { x0: 385, x1: 411, y0: 80, y1: 120 };
 
-// Windows to fit: CSS size, device pixel ratio, touch.
+// Windows to fit: CSS size, device pixel ratio, touch, whether the caption
+// has room.
 const Viewports = [
-  { width: 1920, height: 969, dpr: 1 },
-  { width: 1366, height: 657, dpr: 1 },
-  { width: 1280, height: 649, dpr: 1.5 },
-  { width: 600, height: 400, dpr: 1 },
-  { width: 390, height: 844, dpr: 3, touch: true },
-  { width: 1400, height: 960, dpr: 1 },  // the screen at scale 2
+  { width: 1920, height: 969, dpr: 1, caption: true },
+  { width: 1366, height: 657, dpr: 1, caption: true },
+  { width: 1280, height: 649, dpr: 1.5, caption: true },
+  { width: 600, height: 400, dpr: 1, caption: false },
+  { width: 390, height: 844, dpr: 3, touch: true, caption: true },
+  { width: 1400, height: 960, dpr: 1, caption: false },  // the screen at scale 2, and not less for a caption
 ];
 
 // Keys, whether the page cancels their browser action, and whether they give
@@ -111,7 +112,8 @@ async function main() {
       check(inside(g.canvas, v) && limiting >= 0.95 && !g.scrolls,
         `${name}: the canvas is inside the window, at ${(limiting * 100).toFixed(1)} % of its limiting side, no scrolling`,
         `canvas ${g.canvas}, scrolls ${g.scrolls}`);
-      check(!g.line || (inside(g.line, v) && !overlap(g.line, g.canvas)), `${name}: the caption is beside or below it`,
+      check(v.caption ? g.line && inside(g.line, v) && !overlap(g.line, g.canvas) : !g.line,
+        `${name}: ${v.caption ? 'the caption is beside or below it' : 'no room for the caption: it is hidden'}`,
         `caption ${g.line}, canvas ${g.canvas}`);
 
       const shown = await shownScreen(page);
@@ -132,7 +134,8 @@ async function main() {
       await page.context().close();
     }
 
-    // The key table on the menu and in a game, the caption in both languages.
+    // The key table on the menu and in a game, the caption in both languages,
+    // a new window size, full screen.
     const page = await newPage(Viewports[0]);
     checkKeys(check, 'on the menu', await sendKeys(page));
     const english = await geometry(page);
@@ -147,6 +150,18 @@ async function main() {
     check(again.lang === 'en' && again.text === english.text, 'and English again after the second switch', again.text);
     await act(page, () => clickScreen(page, ...StartButton));
     checkKeys(check, 'in a game', await sendKeys(page));
+    await page.setViewportSize({ width: 800, height: 1000 });
+    await page.waitForFunction(() => KorvalePage.canvas.getBoundingClientRect().right <= 800, null, { timeout: 5000 })
+      .catch(() => {});
+    let fitted = await geometry(page);
+    check(JSON.stringify(fitted.canvas) === '[0,200,800,800]', 'a new window size fits the screen again, centred',
+      JSON.stringify(fitted.canvas));
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    fitted = await page.evaluate(() => [document.fullscreenElement.id, document.activeElement.id,
+      KorvalePage.canvas.getBoundingClientRect().width, window.innerWidth]);
+    check(fitted[0] === 'game' && fitted[1] === 'screen' && fitted[2] === fitted[3],
+      'the full-screen button shows the game alone across the screen, the keys going to it', JSON.stringify(fitted));
     await page.context().close();
 
     // A touch player: taps to a record's name entry, the name typed on the
