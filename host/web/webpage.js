@@ -7,10 +7,16 @@ var KorvalePage = {
   texts: [
     { lang: 'pt', fullscreen: 'Tela cheia', typed: 'Seu nome', ended: 'O jogo terminou.', again: 'Jogar de novo',
       line: 'Clique ou toque nos botões da tela. Para jogar com as teclas mostradas nela, escolha antes ' +
-            '"Desativa mouse" no menu.' },
+            '"Desativa mouse" no menu.',
+      preferences: 'Preferências',
+      preference: { 'marks': 'uma marca em cada cor dos dominós', 'pause-when-away': 'pausar ao sair da página',
+                    'keys-with-mouse': 'teclas também com o mouse', 'clear-hints': 'dicas do teclado legíveis' } },
     { lang: 'en', fullscreen: 'Full screen', typed: 'Your name', ended: 'The game has ended.', again: 'Play again',
       line: 'Click or tap the buttons on the screen. To play with the keys shown there, choose "Mouse off" ' +
-            'in the menu first.' },
+            'in the menu first.',
+      preferences: 'Preferences',
+      preference: { 'marks': 'a mark on each tile colour', 'pause-when-away': 'pause when the page is left',
+                    'keys-with-mouse': 'keys with the mouse too', 'clear-hints': 'legible keyboard hints' } },
   ],
   language: -1,
 
@@ -26,6 +32,10 @@ var KorvalePage = {
     this.typed.setAttribute('aria-label', t.typed);
     this.byId('ended-text').textContent = t.ended;
     this.byId('again').textContent = t.again;
+    this.preferences.firstChild.textContent = t.preferences;
+    Array.from(this.preferences.querySelectorAll('label')).forEach(function(label) {
+      label.lastChild.textContent = ' ' + t.preference[label.firstChild.name];
+    });
     this.fit();
   },
 
@@ -219,6 +229,26 @@ var KorvalePage = {
     });
   },
 
+  // ---- The player's preferences: a box for each, stored by the host's side
+  // and taken by the game from the next screen it draws.
+  buildPreferences: function() {
+    var box = this.preferences, self = this, now = KorvaleWeb.preferences();
+    KorvaleWeb.preferenceNames.forEach(function(name) {
+      var label = document.createElement('label'), input = document.createElement('input');
+      input.type = 'checkbox';
+      input.name = name;
+      input.checked = now[name];
+      input.addEventListener('change', function() {
+        KorvaleWeb.setPreference(name, input.checked);
+        self.focusGame();
+      });
+      label.appendChild(input);
+      label.appendChild(document.createTextNode(''));
+      box.appendChild(label);
+    });
+    box.addEventListener('toggle', function() { self.fit(); });
+  },
+
   // ---- The end -------------------------------------------------------------
   showEnded: function() {
     this.game.hidden = this.controls.hidden = true;
@@ -238,6 +268,8 @@ var KorvalePage = {
     this.fullscreen = this.byId('fullscreen');
     this.entry = this.byId('entry');
     this.typed = this.byId('typed');
+    this.preferences = this.byId('preferences');
+    this.buildPreferences();
     this.frame = document.createElement('canvas');
     this.scaled = document.createElement('canvas');
     this.fullscreen.hidden = !document.fullscreenEnabled;

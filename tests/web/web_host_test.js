@@ -97,6 +97,65 @@ function replayRuns(exe, helpDir, dir) {
   return { shots, statuses };
 }
 
+// ---- Preferences and the first start's language ---------------------------
+// A first visit from a Portuguese browser: the new KORVALE.CFG speaks
+// Portuguese. The Preferences control's boxes are stored and, from the next
+// screen on, the page shows what the replay host shows with the same prefer
+// lines; a window that loses focus pauses the turn.
+const PrefsSteps = [
+  { shot: 'title' },
+  { key: '4', shot: 'game', mask: PreviewCell },
+  { key: 'F2', shot: 'palette', mask: PreviewCell },
+  { key: 'F10' }, { key: 'Enter' }, { click: [5, 5] }, { click: MouseOffButton },
+  { key: '4', shot: 'keyboard', mask: PreviewCell },
+  { away: true, shot: 'away', mask: PreviewCell },
+];
+
+async function checkPreferences(browser, url, o, work, check) {
+  const dir = freshDir(path.join(work, 'prefs-replay'));
+  const lines = ['file KORVALE.CFG 020004000700000001', 'mouse on', 'prefer marks on', 'prefer keys-with-mouse on',
+    'prefer clear-hints on', 'prefer pause-when-away on'];
+  for (const step of PrefsSteps) {
+    if (step.click) lines.push(`click ${step.click[0]} ${step.click[1]}`);
+    if (step.key) lines.push(`key ${step.key}`);
+    if (step.away) lines.push('away');
+    if (step.shot) lines.push(`shot ${path.join(dir, step.shot + '.png')}`);
+  }
+  const status = replay(path.resolve(o.replay), path.resolve(o['help-dir']), dir, 'prefs', lines);
+  check(status === 3, 'the replay with preferences ends waiting', `status ${status}`);
+
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1,
+    locale: 'pt-BR' });
+  const page = await openPage(context, url);
+  await waitIdle(page);
+  const cfg = (await pageFile(page, 'KORVALE.CFG')).memory;
+  check(cfg !== null && cfg[6] === 0, 'a first start in a Portuguese browser writes Portuguese', JSON.stringify(cfg));
+  const boxes = () => page.evaluate(() => Array.from(document.querySelectorAll('#preferences input'))
+    .map((b) => b.name + '=' + b.checked).join(' '));
+  check(await boxes() === 'marks=false pause-when-away=true keys-with-mouse=false clear-hints=false',
+    'the Preferences control shows every preference at its default', await boxes());
+  await page.click('#preferences summary');
+  for (const name of ['marks', 'keys-with-mouse', 'clear-hints']) await page.check(`#preferences input[name="${name}"]`);
+  await page.reload();
+  await waitIdle(page);
+  check(await boxes() === 'marks=true pause-when-away=true keys-with-mouse=true clear-hints=true',
+    'the chosen preferences are kept over a reload', await boxes());
+  for (const step of PrefsSteps) {
+    const input = step.click ? () => clickScreen(page, step.click[0], step.click[1])
+      : step.key ? () => page.keyboard.press(step.key)
+        : step.away ? () => page.evaluate(() => window.dispatchEvent(new Event('blur'))) : null;
+    if (input) await act(page, input);
+    if (!step.shot) continue;
+    const shown = await shownScreen(page);
+    writeScreen(path.join(work, `web-prefs-${step.shot}.png`), shown);
+    const diff = shown.whole ? differences(shown, readPng(path.join(dir, step.shot + '.png')), step.mask)
+      : 'not at a whole scale';
+    check(!diff, `with preferences, screen "${step.shot}" equals the replay's`, diff);
+  }
+  check(page.errors.length === 0, 'the page with preferences reports no error', page.errors.join('; '));
+  await context.close();
+}
+
 // ---- The test ---------------------------------------------------------------
 async function main() {
   const o = options(['replay', 'help-dir', 'work', 'web']);
@@ -233,6 +292,7 @@ async function main() {
       `key ${JSON.stringify(c.event)} gives [${c.codes}]`, `got [${codes[i]}]`));
 
     check(page.errors.length === 0, 'the page reports no error', page.errors.join('; '));
+    await checkPreferences(browser, url, o, work, check);
   } finally {
     await browser.close();
     server.close();
