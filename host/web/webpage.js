@@ -32,7 +32,9 @@ var KorvalePage = {
     this.typed.setAttribute('aria-label', t.typed);
     this.byId('ended-text').textContent = t.ended;
     this.byId('again').textContent = t.again;
-    this.preferences.firstChild.textContent = t.preferences;
+    var summary = this.preferences.querySelector('summary');
+    summary.title = t.preferences;
+    summary.setAttribute('aria-label', t.preferences);
     Array.from(this.preferences.querySelectorAll('label')).forEach(function(label) {
       label.lastChild.textContent = ' ' + t.preference[label.firstChild.name];
     });
@@ -232,7 +234,7 @@ var KorvalePage = {
   // ---- The player's preferences: a box for each, stored by the host's side
   // and taken by the game from the next screen it draws.
   buildPreferences: function() {
-    var box = this.preferences, self = this, now = KorvaleWeb.preferences();
+    var box = this.preferences.querySelector('.panel'), self = this, now = KorvaleWeb.preferences();
     KorvaleWeb.preferenceNames.forEach(function(name) {
       var label = document.createElement('label'), input = document.createElement('input');
       input.type = 'checkbox';
@@ -246,7 +248,6 @@ var KorvalePage = {
       label.appendChild(document.createTextNode(''));
       box.appendChild(label);
     });
-    box.addEventListener('toggle', function() { self.fit(); });
   },
 
   // ---- The end -------------------------------------------------------------

@@ -124,7 +124,7 @@ async function checkPreferences(browser, url, o, work, check) {
   const status = replay(path.resolve(o.replay), path.resolve(o['help-dir']), dir, 'prefs', lines);
   check(status === 3, 'the replay with preferences ends waiting', `status ${status}`);
 
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, deviceScaleFactor: 1,
+  const context = await browser.newContext({ viewport: { width: 1400, height: 960 }, deviceScaleFactor: 1,
     locale: 'pt-BR' });
   const page = await openPage(context, url);
   await waitIdle(page);
