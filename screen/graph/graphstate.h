@@ -17,6 +17,8 @@ struct GraphState {
 };
 extern GraphState Graph;
 
-// Sets one pixel (clipped to the screen), and a clipped horizontal run.
+// Sets one pixel (clipped to the screen), and clipped horizontal and
+// vertical runs (x1 <= x2, y1 <= y2; ends included).
 void Plot(int x, int y, int color);
 void HorizontalSpan(int x1, int x2, int y, int color);
+void VerticalSpan(int x, int y1, int y2, int color);
