@@ -35,9 +35,10 @@ void Trace(const std::string& line) {
 // size of the display's graphics mode.
 void ShowBlankScreen(const ReplayLine& line) {
   if (Machine.display == HostDisplay::None) Fail(line, "there is no screen");
+  static const std::vector<uint8_t> blank(640 * 480, 0);
   LastFrame.width = 640;
   LastFrame.height = Machine.display == HostDisplay::Ega ? 350 : 480;
-  LastFrame.pixels.assign(static_cast<size_t>(LastFrame.width) * LastFrame.height, 0);
+  LastFrame.pixels = blank.data();
 }
 
 // The lines still to run end where the closing expect lines begin.
@@ -54,13 +55,15 @@ void StartReplay(std::vector<ReplayLine> lines) {
 }
 
 HostDisplay HostDetectDisplay() { return Machine.display; }
-void HostOpenScreen(int, int) {}
+void HostOpenScreen(int, int) { LastFrame.pixels = nullptr; }
 void HostCloseScreen() {}
 
+// The frame is not copied: a shot runs only inside a wait, which the program
+// enters after presenting, so the framebuffer still holds what was presented.
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {
   LastFrame.width = width;
   LastFrame.height = height;
-  LastFrame.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+  LastFrame.pixels = pixels;
   for (int i = 0; i < 16; i++) LastFrame.colours[i] = colours[i];
 }
 
@@ -82,7 +85,7 @@ void HostWaitInput() {
     }
     const ReplayLine& line = R.lines[R.next++];
     if (line.verb == "shot") {
-      if (LastFrame.pixels.empty()) ShowBlankScreen(line);
+      if (!LastFrame.pixels) ShowBlankScreen(line);
       if (!WriteShot(line.argument)) Fail(line, "cannot write the shot " + line.argument);
     } else if (ExecuteLine(line)) {
       return;

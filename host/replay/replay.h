@@ -13,10 +13,12 @@ void StartReplay(std::vector<ReplayLine> lines);
 // Writes the last presented frame as an 8-bit indexed PNG; false on failure.
 bool WriteShot(const std::string& path);
 
-// The frame as presented last (registers) and its colours, for shots.
+// The frame as presented last (registers) and its colours, for shots: the
+// graphics library's framebuffer itself, or a blank one before the first
+// present.
 struct ReplayFrame {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
+  const uint8_t* pixels = nullptr;
   uint32_t colours[16] = {};
 };
 extern ReplayFrame LastFrame;

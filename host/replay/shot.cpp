@@ -5,7 +5,7 @@
 #include <png.h>
 
 bool WriteShot(const std::string& path) {
-  if (LastFrame.pixels.empty()) return false;
+  if (!LastFrame.pixels) return false;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -25,8 +25,9 @@ TEST(ReplayShot, BeforeAnyFrameShowsTheBlankScreenOfTheDisplay) {
     StartReplay({{1, "display", display}, {2, "shot", path}, {3, "key", "x"}});
     HostWaitInput();
     EXPECT_EQ(PngSize(path), std::make_pair(640, height)) << display;
-    ASSERT_EQ(LastFrame.pixels.size(), static_cast<size_t>(640 * height));
-    EXPECT_EQ(std::count(LastFrame.pixels.begin(), LastFrame.pixels.end(), 0), 640 * height) << "register 0";
+    ASSERT_EQ(LastFrame.width * LastFrame.height, 640 * height);
+    ASSERT_NE(LastFrame.pixels, nullptr);
+    EXPECT_EQ(std::count(LastFrame.pixels, LastFrame.pixels + 640 * height, 0), 640 * height) << "register 0";
   }
   std::filesystem::remove(path);
   LastFrame = ReplayFrame();
