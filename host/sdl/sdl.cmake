@@ -1,11 +1,16 @@
 # The desktop executable: the game in an SDL2 window.
 find_package(SDL2 REQUIRED)
-add_executable(korvale ${SDL_SOURCES} ${GEN}/windowicon.cpp)
-target_link_libraries(korvale PRIVATE korvale_script SDL2::SDL2)
+# The host but its main(), in a library that the desktop benchmark shares.
+set(DESKTOP_HOST_SOURCES ${SDL_SOURCES})
+list(FILTER DESKTOP_HOST_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(korvale_desktop_host OBJECT ${DESKTOP_HOST_SOURCES} ${GEN}/windowicon.cpp)
+target_link_libraries(korvale_desktop_host PUBLIC korvale_script SDL2::SDL2)
+add_executable(korvale host/sdl/main.cpp)
+target_link_libraries(korvale PRIVATE korvale_desktop_host)
 set_target_properties(korvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The installed help files' folder, relative to the prefix and absolute; the
 # build tree, whose game folder holds the help files of an uninstalled build.
-target_compile_definitions(korvale PRIVATE
+target_compile_definitions(korvale_desktop_host PUBLIC
   KORVALE_VERSION="${PROJECT_VERSION}"
   KORVALE_DATA_SUBDIR="${CMAKE_INSTALL_DATADIR}/korvale"
   KORVALE_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/korvale"

@@ -1,0 +1,71 @@
+// The desktop host's present of the largest game screen: in the window the
+// game opens (the largest whole factor of 640 x 480 that fits the screen)
+// and full screen. Needs an X server; without one it says so and stops.
+#include "bench/screens.h"
+#include "host/host.h"
+#include "host/sdl/desktop.h"
+#include "screen/graph/graph.h"
+#include "screen/graph/graphstate.h"
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+
+// The desktop's command line, here all defaults.
+DesktopOptions Desktop;
+
+namespace {
+
+// Handles what the window system sent: size changes above all.
+void HandleEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// Presents the frame, a register recoloured each time so that every present
+// shows a new picture.
+void Present(benchmark::State& state) {
+  uint32_t colours[16];
+  for (int i = 0; i < 16; i++) colours[i] = EgaColourRgb(Graph.registers[i]);
+  int window = 0, height = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &window, &height);
+  state.SetLabel(std::to_string(window) + " x " + std::to_string(height));
+  uint32_t step = 0;
+  for (auto _ : state) {
+    colours[10] = (++step & 1) ? 0x55FF55 : 0x00AA00;
+    HostPresent(Graph.pixels.data(), Graph.width, Graph.height, colours);
+  }
+}
+
+void BM_PresentWindow(benchmark::State& state) { Present(state); }
+
+// Full screen as Alt+Enter makes it, once the window has taken the size.
+void BM_PresentFullScreen(benchmark::State& state) {
+  ToggleFullScreen();
+  for (int i = 0; i < 100 && !(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN_DESKTOP); i++) {
+    SDL_Delay(10);
+    HandleEvents();
+  }
+  SDL_Delay(200);
+  HandleEvents();
+  Present(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!std::getenv("DISPLAY")) {
+    std::puts("desktop present: skipped, no X display (bench/present.sh runs it under Xvfb)");
+    return 0;
+  }
+  StartBigBoard();
+  DrawLargestGameScreen();
+  PresentIfChanged();  // the window appears with its first frame
+  SDL_Delay(200);
+  HandleEvents();
+  benchmark::RegisterBenchmark("BM_PresentWindow", BM_PresentWindow)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_PresentFullScreen", BM_PresentFullScreen)->Unit(benchmark::kMicrosecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  HostCloseScreen();
+}
