@@ -98,6 +98,34 @@ TEST(DesktopPreferences, FileAndFlagsGiveTheReplayHostsScreens) {
                                        "korvale: " + file + ":4: not \"name = on\" or \"name = off\" of a known preference; ignored\n");
 }
 
+// A window that loses the focus in a turn pauses it, as the replay's away
+// line does, and a click resumes; with --no-pause-when-away nothing happens.
+TEST(DesktopPreferences, LosingTheFocusPausesTheTurn) {
+  SKIP_WITHOUT_XVFB();
+  const std::string replayDir = FreshDir("prefs-away-replay", true);
+  const ReplayRun replay = RunReplay(replayDir, "mouse on\nprefer pause-when-away on\nclick 400 259\nshot game.png\n"
+                                                "away\nshot away.png\nback\nclick 5 5\nshot back.png\n");
+  ASSERT_EQ(replay.status, 3) << replay.errors;
+  const Area preview{385, 80, 411, 120};
+  for (bool pause : {true, false}) {
+    SCOPED_TRACE(pause ? "pausing" : "--no-pause-when-away");
+    DesktopRun run;
+    if (!pause) run.arguments.push_back("--no-pause-when-away");
+    ASSERT_TRUE(run.Start(FreshDir("prefs-away", true)));
+    run.Click(400, 259);
+    ASSERT_EQ(run.WaitForScreen(ReadShot(replayDir + "/game.png"), {preview}), 0);
+    const std::string id = std::to_string(run.window);
+    ASSERT_TRUE(Xdotool(run.display, "windowunmap --sync " + id));
+    Pause(0.3);
+    ASSERT_TRUE(Xdotool(run.display, "windowmap --sync " + id + " windowfocus --sync " + id));
+    Pause(0.5);  // time for the game to answer the focus events
+    EXPECT_EQ(run.WaitForScreen(ReadShot(replayDir + (pause ? "/away.png" : "/game.png")), {preview}, pause ? 10 : 1), 0);
+    if (!pause) continue;
+    run.Click(5, 5);
+    EXPECT_EQ(run.WaitForScreen(ReadShot(replayDir + "/back.png"), {preview}), 0);
+  }
+}
+
 // No KORVALE.CFG: the new file holds the locale's language (LC_ALL, then
 // LC_MESSAGES, then LANG; Portuguese for pt), the other settings their defaults.
 TEST(DesktopPreferences, FirstStartTakesTheLanguageFromTheLocale) {
