@@ -6,6 +6,7 @@
 #include "game/tiles.h"
 #include "io/input.h"
 #include "io/keycodes.h"
+#include "io/platform.h"
 #include "screen/gamescreen.h"
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
@@ -36,10 +37,10 @@ bool BoardClick(int x, int y) {
   return true;
 }
 
-// Draws the typed character into a field; over a cursor of the outline's own
-// colour (clear hints) the field is blanked first.
+// Draws the typed character into a field; with clear hints the cursor has
+// the character's own colour, so the field is blanked first.
 void EchoKey(int y, uint8_t key) {
-  if (HintColour() == 12) {
+  if (Preferences.clearHints) {
     SetColor(10);
     OutTextXY(X(410), Y(y), "\xDB");
     SetColor(12);
