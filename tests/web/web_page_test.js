@@ -7,6 +7,7 @@
 //
 //   node web_page_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
+const fs = require('fs');
 const path = require('path');
 const { options, freshDir, replay, readPng, writeScreen, differences, pageFile, tally, run } = require('./common');
 const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
@@ -92,7 +93,12 @@ async function main() {
   const menu = readPng(shot('menu')), game = readPng(shot('game'));
   const { check, finish } = tally();
 
-  const server = await serve(o.web, 0, '/games/korvale/');
+  // The site: the files that the service worker names, and itself.
+  const site = freshDir(path.join(work, 'site'));
+  const worker = fs.readFileSync(path.join(o.web, 'sw.js'), 'utf8');
+  const files = JSON.parse(/var Files = (\[.*\]);/.exec(worker)[1].replace(/'/g, '"')).concat('sw.js');
+  for (const file of files) fs.cpSync(path.join(o.web, file), path.join(site, file));
+  const server = await serve(site, 0, '/games/korvale/');
   const url = `http://127.0.0.1:${server.address().port}/games/korvale/korvale.html`;
   const browser = await launch();
   const newPage = async (v) => {
@@ -200,6 +206,25 @@ async function main() {
     await act(visit, () => clickScreen(visit, ...StartButton));
     diff = differences(await shownScreen(visit), game, PreviewCell);
     check(!diff, 'and a game starts', diff);
+
+    // A new build on the site: the next visit fetches it, the one after plays it.
+    const version = /var Cache = Prefix \+ '([0-9a-f]+)'/.exec(worker)[1];
+    fs.writeFileSync(path.join(site, 'sw.js'), worker.replace(version, 'new' + version));
+    const page0 = fs.readFileSync(path.join(site, 'korvale.html'), 'utf8');
+    fs.writeFileSync(path.join(site, 'korvale.html'), page0.replace('<head>', '<head><meta name="build" content="new">'));
+    await visit.context().setOffline(false);
+    await visit.reload();
+    await waitIdle(visit);
+    let names = [];
+    for (let tries = 0; tries < 100 && !(names.length === 1 && names[0].endsWith(' new' + version)); tries++) {
+      await visit.waitForTimeout(100);
+      names = await visit.evaluate(() => caches.keys());
+    }
+    await visit.reload();
+    await waitIdle(visit);
+    const updated = await visit.evaluate(() => document.querySelector('meta[name=build]') !== null);
+    check(names.length === 1 && names[0].endsWith(' new' + version) && updated,
+      'a new build replaces the cache and is played from the visit after', `caches ${names}, new page ${updated}`);
 
     const errors = [page, phone, visit].flatMap((p) => p.errors);
     check(errors.length === 0, 'the pages report no error', errors.join('; '));
