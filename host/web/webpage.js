@@ -8,12 +8,16 @@ var KorvalePage = {
     { lang: 'pt', fullscreen: 'Tela cheia', typed: 'Seu nome', ended: 'O jogo terminou.', again: 'Jogar de novo',
       line: 'Clique ou toque nos botões da tela. Para jogar com as teclas mostradas nela, escolha antes ' +
             '"Desativa mouse" no menu.',
+      lineKeys: 'Clique ou toque nos botões da tela, ou use as teclas mostradas nela. Para colocar os dominós ' +
+                'por letra e número, escolha antes "Desativa mouse" no menu.',
       preferences: 'Preferências',
       preference: { 'marks': 'uma marca em cada cor dos dominós', 'pause-when-away': 'pausar ao sair da página',
                     'keys-with-mouse': 'teclas também com o mouse', 'clear-hints': 'dicas do teclado legíveis' } },
     { lang: 'en', fullscreen: 'Full screen', typed: 'Your name', ended: 'The game has ended.', again: 'Play again',
       line: 'Click or tap the buttons on the screen. To play with the keys shown there, choose "Mouse off" ' +
             'in the menu first.',
+      lineKeys: 'Click or tap the buttons on the screen, or press the keys shown there. To place tiles by ' +
+                'letter and digit, choose "Mouse off" in the menu first.',
       preferences: 'Preferences',
       preference: { 'marks': 'a mark on each tile colour', 'pause-when-away': 'pause when the page is left',
                     'keys-with-mouse': 'keys with the mouse too', 'clear-hints': 'legible keyboard hints' } },
@@ -25,7 +29,6 @@ var KorvalePage = {
     if (language === this.language || !t) return;
     this.language = language;
     document.documentElement.lang = t.lang;
-    this.line.textContent = t.line;
     this.fullscreen.title = t.fullscreen;
     this.fullscreen.setAttribute('aria-label', t.fullscreen);
     this.typed.placeholder = t.typed;
@@ -38,6 +41,14 @@ var KorvalePage = {
     Array.from(this.preferences.querySelectorAll('label')).forEach(function(label) {
       label.lastChild.textContent = ' ' + t.preference[label.firstChild.name];
     });
+    this.showCaption();
+  },
+
+  // The caption: what a keyboard player must know, which the keys-with-mouse
+  // preference changes.
+  showCaption: function() {
+    var t = this.texts[this.language];
+    this.line.textContent = KorvaleWeb.preferences()['keys-with-mouse'] ? t.lineKeys : t.line;
     this.fit();
   },
 
@@ -242,6 +253,7 @@ var KorvalePage = {
       input.checked = now[name];
       input.addEventListener('change', function() {
         KorvaleWeb.setPreference(name, input.checked);
+        self.showCaption();
         self.focusGame();
       });
       label.appendChild(input);

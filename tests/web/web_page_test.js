@@ -154,6 +154,15 @@ async function main() {
     check(portuguese.lang === 'pt' && portuguese.text.includes('"Desativa mouse"'),
       'after the language switch it is Portuguese', portuguese.text);
     check(again.lang === 'en' && again.text === english.text, 'and English again after the second switch', again.text);
+    const keysWithMouse = async () => {
+      await page.click('#preferences summary');
+      await page.click('#preferences input[name="keys-with-mouse"]');
+      await page.click('#preferences summary');
+      return (await geometry(page)).text;
+    };
+    const withKeys = await keysWithMouse(), without = await keysWithMouse();
+    check(withKeys.includes('or press the keys shown there') && without === english.text,
+      'with keys-with-mouse the caption says that the keys act too', withKeys);
     await act(page, () => clickScreen(page, ...StartButton));
     checkKeys(check, 'in a game', await sendKeys(page));
     await page.setViewportSize({ width: 800, height: 1000 });
