@@ -4,6 +4,8 @@
 #include "replay_runner.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -83,6 +85,23 @@ TEST(Preferences, MarksOnEveryTileOnVgaAndEga) {
     const Shot title = ReadShot(dir + "/title.png");
     for (int side = 0; side < 4; side++) EXPECT_TRUE(ShowsMark(title, p[side], Marks[side == 3 ? 3 : side].colour));
   }
+}
+
+// The README's picture: the example script places four tiles with marks and
+// clear hints in palette 1.
+TEST(Preferences, ExampleScriptShowsMarksAndClearHints) {
+  std::ifstream file(std::string(KORVALE_SOURCE_DIR) + "/examples/preferences.txt");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string dir = FreshDir("example-preferences", true);
+  const ReplayRun run = RunReplay(dir, text.str());
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.Lines("tone 1800").size(), 4u);
+  const Shot s = ReadShot(dir + "/game-preferences.png");
+  Point p[4];
+  Centroids(Vga, 2, 2, p);
+  for (int side = 0; side < 4; side++) EXPECT_TRUE(ShowsMark(s, p[side], std::vector<int>{4, 6, 8, 9}[side]));
+  EXPECT_EQ(s.Count(405, 173, 412, 180, 12), 64) << "the cursor in clear hints";
 }
 
 TEST(Preferences, WithoutMarksTheShotIsTheOriginal) {
