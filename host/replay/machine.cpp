@@ -1,6 +1,8 @@
 // The scripted machine: what each line of the replay language does to the
-// keyboard, the mouse driver, the clock and the random source.
+// keyboard, the mouse driver, the clock and the random source; and the host
+// functions that every host answers from the machine.
 #include "host/replay/machine.h"
+#include "host/host.h"
 #include "host/preferences.h"
 #include "host/replay/keys.h"
 #include "io/files.h"
@@ -194,3 +196,25 @@ std::vector<std::string> UnmetExpectations(const std::vector<ReplayLine>& lines)
   }
   return unmet;
 }
+
+// ---- What every host answers from the machine --------------------------------
+// The replay host's machine runs a script; the desktop and web hosts' runs
+// the lines they record, so a live run and its replay take the same values.
+
+bool HostKeyAvailable() { return !Machine.keys.empty(); }
+uint8_t HostTakeKey() { return TakeMachineKey(); }
+bool HostMousePresent() { return Machine.mouse; }
+int HostTakePresses(uint16_t& x, uint16_t& y) { return TakeMachinePresses(x, y); }
+
+bool HostTakeAway() {
+  const bool away = Machine.away;
+  Machine.away = false;
+  return away;
+}
+
+HostPreferences HostPlayerPreferences() { return Machine.preferences; }
+
+HostTime HostClockTime() { return MachineClockTime(); }
+HostDate HostClockDate() { return MachineClockDate(); }
+void HostSeedRandom() { SeedMachineRandom(); }
+double HostRandomFraction() { return TakeMachineRandom(); }

@@ -67,11 +67,6 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
   for (int i = 0; i < 16; i++) LastFrame.colours[i] = colours[i];
 }
 
-bool HostKeyAvailable() { return !Machine.keys.empty(); }
-uint8_t HostTakeKey() { return TakeMachineKey(); }
-bool HostMousePresent() { return Machine.mouse; }
-int HostTakePresses(uint16_t& x, uint16_t& y) { return TakeMachinePresses(x, y); }
-
 void HostSetCursorShape(const uint16_t*, const uint16_t*, int, int) {}
 void HostShowCursor(bool) {}
 void HostTextEntry(bool, const std::string&) {}
@@ -95,14 +90,6 @@ void HostWaitInput() {
 
 bool HostQuitRequested() { return Machine.quit || Signalled; }
 
-bool HostTakeAway() {
-  const bool away = Machine.away;
-  Machine.away = false;
-  return away;
-}
-
-HostPreferences HostPlayerPreferences() { return Machine.preferences; }
-
 // The replay host has no locale: a first start takes the game's default.
 int HostFirstStartLanguage() { return 1; }
 
@@ -113,11 +100,6 @@ void HostDelayMs(unsigned ms) {
   Trace("delay " + std::to_string(ms));
   AdvanceClock(ms);
 }
-
-HostTime HostClockTime() { return MachineClockTime(); }
-HostDate HostClockDate() { return MachineClockDate(); }
-void HostSeedRandom() { SeedMachineRandom(); }
-double HostRandomFraction() { return TakeMachineRandom(); }
 
 void HostConsoleClear() {}
 void HostConsoleWriteLine(const std::string& text) { Trace("console " + Utf8FromCp437(text)); }

@@ -134,11 +134,6 @@ void EndRun() {
   FinishRecording();
 }
 
-bool HostKeyAvailable() { return !Machine.keys.empty(); }
-uint8_t HostTakeKey() { return TakeMachineKey(); }
-bool HostMousePresent() { return Machine.mouse; }
-int HostTakePresses(uint16_t& x, uint16_t& y) { return TakeMachinePresses(x, y); }
-
 // One input event per wait, as the replay host delivers them.
 void HostWaitInput() {
   if (P.watching) return WatchWaitInput();
@@ -157,17 +152,3 @@ void HostWaitInput() {
 }
 
 bool HostQuitRequested() { return Machine.quit; }
-
-bool HostTakeAway() {
-  const bool away = Machine.away;
-  Machine.away = false;
-  return away;
-}
-
-// The run's preferences, as its prefer lines set them.
-HostPreferences HostPlayerPreferences() { return Machine.preferences; }
-
-HostTime HostClockTime() { return MachineClockTime(); }
-HostDate HostClockDate() { return MachineClockDate(); }
-void HostSeedRandom() { SeedMachineRandom(); }
-double HostRandomFraction() { return TakeMachineRandom(); }
