@@ -2,6 +2,7 @@
 // machine and written to the run's recording as they come.
 #include "host/record/recorder.h"
 #include "host/record/keeping.h"
+#include "host/preferences.h"
 #include "host/replay/machine.h"
 #include "io/files.h"
 #include "records/records.h"
@@ -32,7 +33,10 @@ struct RecorderState {
   bool failed = false;
   std::string setUp;      // the set-up lines, written with the first input
   bool started = false;   // the set-up lines are out
+  bool preferences = false;  // the preferences are recorded
   std::string unwritten;  // lines not yet written
+  off_t written = 0;      // bytes in the file
+  off_t kept = -1;        // with a provisional ending written: the bytes before it
   Clock::time_point start;
   std::mt19937_64 random;
 } Rec;
@@ -75,6 +79,12 @@ std::string FileLine(const char* verb, const char* name, bool searched = false) 
 // found them then: a settings or records file it had to create (the first
 // start's language in it) is there from the start of the replay.
 void Flush() {
+  if (Rec.kept >= 0 && Rec.fd >= 0) {
+    if (ftruncate(Rec.fd, Rec.kept) != 0 || lseek(Rec.fd, Rec.kept, SEEK_SET) != Rec.kept)
+      Fail("cannot write the recording");
+    Rec.written = Rec.kept;
+  }
+  Rec.kept = -1;
   if (!Rec.started) {
     std::string files = FileLine("file", SettingsFileName) + FileLine("file", RecordsFileName);
     for (const char* help : HelpFileNames) files += FileLine("file", help, true);
@@ -86,6 +96,7 @@ void Flush() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) Fail("cannot write the recording");
     done += n > 0 ? static_cast<size_t>(n) : 0;
+    Rec.written += n > 0 ? n : 0;
   }
   Rec.unwritten.clear();
 }
@@ -135,7 +146,7 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today) {
   }
   char line[64];
   Rec.setUp = "# A KORVALE run: korvale-replay on this file, in an empty folder, plays it again.\n";
-  Rec.started = false;
+  Rec.started = Rec.preferences = false;
   std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d", now.hour, now.minute, now.second, now.hundredths);
   Add(line, true);
   std::snprintf(line, sizeof line, "date %04d-%02d-%02d", today.year, today.month, today.day);
@@ -144,6 +155,13 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today) {
 }
 
 void RecordSetUp(const std::string& line) { Add(line, true); }
+
+void RecordPreferences(const HostPreferences& now) {
+  for (const PreferenceName& p : PreferenceNames)
+    if (!Rec.preferences || Machine.preferences.*p.flag != now.*p.flag)
+      Add(std::string("prefer ") + p.name + (now.*p.flag ? " on" : " off"), !Rec.started);
+  Rec.preferences = true;
+}
 
 void RecordInput(const std::string& line) {
   const int64_t realMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Rec.start).count();
@@ -159,9 +177,20 @@ void RecordInput(const std::string& line) {
   Flush();
 }
 
+// The expect lines with the bytes the files hold now.
+std::string ExpectLines() { return FileLine("expect", SettingsFileName) + FileLine("expect", RecordsFileName); }
+
+void RecordEnding() {
+  Flush();
+  Rec.unwritten = "close\n" + ExpectLines();
+  const off_t before = Rec.written;
+  Flush();
+  Rec.kept = before;
+}
+
 void FinishRecording() {
   Flush();
-  Rec.unwritten = FileLine("expect", SettingsFileName) + FileLine("expect", RecordsFileName);
+  Rec.unwritten = ExpectLines();
   Flush();
   if (Rec.fd >= 0) close(Rec.fd);
   Rec.fd = -1;

@@ -18,11 +18,20 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today);
 // the machine and recorded. Only before the first input.
 void RecordSetUp(const std::string& line);
 
+// The player's preferences: before the first input all of them as set-up
+// lines; later the ones that changed, in force from the next wait on.
+void RecordPreferences(const HostPreferences& now);
+
 // One input event (a key, click, close, away or back line), when a wait
 // takes it: the real time passed since the previous one goes first as a
 // wait line, then fresh random fractions while few are left. The lines
 // are run on the machine and written out before the wait returns.
 void RecordInput(const std::string& line);
+
+// The run may be ending without the program's end (a page being closed):
+// the recording ends for now as if the window were closed at this wait, with
+// expect lines for the files as they are. The next input takes it back.
+void RecordEnding();
 
 // The end of the run: expect lines with the bytes the files hold now, then
 // the keeping rule.

@@ -112,7 +112,7 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) 
     }
     std::string error = Check(verb, argument);
     // The machine is set up before the program starts, by the leading lines.
-    const bool setUp = verb == "display" || verb == "mouse" || verb == "prefer" || verb == "file";
+    const bool setUp = verb == "display" || verb == "mouse" || verb == "file";
     if (setUp && started) error = verb + " comes before the first input, wait or shot line";
     // The expect lines close the script.
     if (closing && verb != "expect") error = "only expect lines follow the first expect line";

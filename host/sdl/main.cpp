@@ -2,7 +2,6 @@
 // folder, where it keeps its settings, records and recordings; the help files
 // are found there or in the installed data folder. --watch plays a recording.
 #include "host/host.h"
-#include "host/preferences.h"
 #include "host/record/recorder.h"
 #include "host/sdl/desktop.h"
 #include "host/sdl/folders.h"
@@ -40,8 +39,7 @@ int main(int argc, char** argv) {
     RealClock(now, today);
     StartRecording("recordings", now, today);
     RecordSetUp("mouse on");
-    for (const PreferenceName& p : PreferenceNames)
-      RecordSetUp(std::string("prefer ") + p.name + (DesktopPreferences.*p.flag ? " on" : " off"));
+    RecordPreferences(DesktopPreferences);
   }
   KorvaleMain();
 }

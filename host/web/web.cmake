@@ -4,7 +4,7 @@
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(korvale ${WEB_SOURCES})
-target_link_libraries(korvale PRIVATE korvale_game)
+target_link_libraries(korvale PRIVATE korvale_script)
 add_dependencies(korvale help_files icons)
 set_target_properties(korvale PROPERTIES
   SUFFIX .html

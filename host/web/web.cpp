@@ -3,14 +3,16 @@
 // side lives in webhost.js (KorvaleWeb); this file is the host boundary over
 // it. Waits suspend the program (Asyncify) until the page has an event.
 #include "host/host.h"
+#include "host/record/recorder.h"
+#include "host/replay/machine.h"
 #include "io/cp437.h"
 #include "records/records.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 #include <emscripten.h>
 #include <cstdio>
-#include <random>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 // clang-format off
@@ -19,9 +21,7 @@ EM_ASYNC_JS(void, JsLoadFiles, (const char* dir), { await KorvaleWeb.loadFiles(U
 EM_JS(void, JsOpenScreen, (int width, int height), { KorvalePage.openScreen(width, height); });
 EM_JS(void, JsCloseScreen, (), { KorvalePage.closeScreen(); });
 EM_JS(void, JsFrame, (const uint8_t* rgba, int language), { KorvaleWeb.frame(rgba, language); });
-EM_JS(int, JsKeyAvailable, (), { return KorvaleWeb.keys.length > 0; });
-EM_JS(int, JsTakeKey, (), { return KorvaleWeb.keys.shift(); });
-EM_JS(int, JsTakePresses, (uint16_t* x, uint16_t* y), { return KorvaleWeb.takePresses(x, y); });
+EM_JS(int, JsTakeInput, (int* fields), { return KorvaleWeb.takeInput(fields); });
 EM_JS(void, JsCursorShape, (const uint16_t* andMask, const uint16_t* xorMask, int hotX, int hotY),
       { KorvalePage.cursorShape(HEAPU16.slice(andMask >> 1, (andMask >> 1) + 16),
                                 HEAPU16.slice(xorMask >> 1, (xorMask >> 1) + 16), hotX, hotY); });
@@ -29,14 +29,12 @@ EM_JS(void, JsShowCursor, (int shown), { KorvalePage.showCursor(shown); });
 EM_JS(void, JsTextEntry, (int waiting, const char* utf8), { KorvalePage.textEntry(waiting, UTF8ToString(utf8)); });
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
-EM_JS(int, JsTakeAway, (), { return KorvaleWeb.takeAway(); });
 EM_JS(int, JsPreferences, (), { return KorvaleWeb.preferenceBits(); });
 EM_JS(int, JsFirstStartLanguage, (), { return KorvaleWeb.firstStartLanguage(); });
 EM_JS(void, JsTone, (unsigned frequency), { KorvaleWeb.tone(frequency); });
 EM_JS(void, JsSilence, (), { KorvaleWeb.silence(); });
 EM_JS(void, JsAdvanceSound, (unsigned ms), { KorvaleWeb.advanceSound(ms); });
 EM_JS(void, JsClock, (int* fields), { KorvaleWeb.clock(fields); });
-EM_JS(double, JsNowMs, (), { return Date.now(); });
 EM_JS(void, JsConsoleLine, (const char* utf8), { out(UTF8ToString(utf8)); });
 EM_ASYNC_JS(void, JsFinish, (int code), { await KorvaleWeb.finish(code); });
 // clang-format on
@@ -45,15 +43,34 @@ namespace {
 
 // What the page's wait returns: an input event, or the page was hidden.
 enum WaitResult { InputArrived = 0, PageHidden = 1 };
+// The kinds of input event the page hands over.
+enum InputKind { NoInput = 0, KeyInput = 1, ClickInput = 2, AwayInput = 3, BackInput = 4 };
 
 struct WebHost {
   std::vector<uint8_t> rgba;  // the frame in the canvas's colours
-  std::mt19937_64 random;
 } W;
+
+// The page's preferences, one bit each in the order of HostPreferences.
+HostPreferences PagePreferences() {
+  const int bits = JsPreferences();
+  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
+// The replay line of the page's next input event, or "" when none waits.
+std::string NextInputLine() {
+  int f[2] = {0, 0};
+  switch (JsTakeInput(f)) {
+    case KeyInput: return KeyLine(static_cast<uint8_t>(f[0]), static_cast<uint8_t>(f[1]));
+    case ClickInput: return "click " + std::to_string(f[0]) + " " + std::to_string(f[1]);
+    case AwayInput: return "away";
+    case BackInput: return "back";
+    default: return "";
+  }
+}
 
 }  // namespace
 
-HostDisplay HostDetectDisplay() { return HostDisplay::Vga; }
+HostDisplay HostDetectDisplay() { return Machine.display; }
 
 void HostOpenScreen(int width, int height) {
   W.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -77,11 +94,6 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
   JsFrame(W.rgba.data(), Settings.Language);
 }
 
-bool HostKeyAvailable() { return JsKeyAvailable() != 0; }
-uint8_t HostTakeKey() { return static_cast<uint8_t>(JsTakeKey()); }
-bool HostMousePresent() { return true; }  // a page always has a pointer
-int HostTakePresses(uint16_t& x, uint16_t& y) { return JsTakePresses(&x, &y); }
-
 void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], int hotX, int hotY) {
   JsCursorShape(andMask, xorMask, hotX, hotY);
 }
@@ -92,22 +104,25 @@ void HostTextEntry(bool waiting, const std::string& cp437Text) {
   JsTextEntry(waiting, Utf8FromCp437(cp437Text).c_str());
 }
 
-// A hidden page may never come back: the records are written as at a quit,
-// and the wait ends, as the player went away (the next wait takes the
-// records to IndexedDB).
+// One input event per wait, as the replay host delivers them; preferences
+// changed on the page meanwhile are recorded before it. A hidden page may
+// never come back: the records are written as at a quit, the player went
+// away, and the recording ends for now as if the window were closed then
+// (the next wait takes the records and the recording to IndexedDB).
 void HostWaitInput() {
-  if (JsWaitInput() == PageHidden && Records.Loaded) SaveRecords();
+  for (;;) {
+    const bool hidden = JsWaitInput() == PageHidden;
+    if (hidden && Records.Loaded) SaveRecords();
+    const std::string line = NextInputLine();
+    if (line.empty()) continue;
+    RecordPreferences(PagePreferences());
+    RecordInput(line);
+    if (hidden) RecordEnding();
+    return;
+  }
 }
 
-bool HostQuitRequested() { return false; }
-
-bool HostTakeAway() { return JsTakeAway() != 0; }
-
-// The page's preferences, one bit each in the order of HostPreferences.
-HostPreferences HostPlayerPreferences() {
-  const int bits = JsPreferences();
-  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
-}
+bool HostQuitRequested() { return Machine.quit; }
 
 int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 
@@ -120,20 +135,6 @@ void HostDelayMs(unsigned ms) {
   emscripten_sleep(ms);
 }
 
-HostTime HostClockTime() {
-  int f[8];
-  JsClock(f);
-  return {f[0], f[1], f[2], f[3]};
-}
-
-HostDate HostClockDate() {
-  int f[8];
-  JsClock(f);
-  return {f[4], f[5], f[6], f[7]};
-}
-
-void HostSeedRandom() { W.random.seed(static_cast<uint64_t>(JsNowMs())); }
-double HostRandomFraction() { return static_cast<double>(W.random() >> 11) * 0x1p-53; }
 
 // The page has no text screen: console lines go to the browser's console.
 void HostConsoleClear() {}
@@ -153,6 +154,7 @@ void HostReportError(const std::string& text) {
 // A page has no process to end: the program stays suspended in the page's
 // end, which offers a new game (a reload).
 void HostExit(int code) {
+  FinishRecording();
   JsFinish(code);
   __builtin_unreachable();
 }
@@ -166,5 +168,12 @@ int main() {
   static constexpr char Folder[] = "/korvale";
   JsLoadFiles(Folder);
   if (chdir(Folder) != 0) HostExit(3);
+  // Every run is recorded, from this moment on, in the folder's recordings.
+  int f[8];
+  JsClock(f);
+  StartRecording("recordings", {f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]});
+  RecordSetUp("display vga");
+  RecordSetUp("mouse on");  // a page always has a pointer
+  RecordPreferences(PagePreferences());
   KorvaleMain();
 }

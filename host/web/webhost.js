@@ -16,7 +16,9 @@ var KorvaleWeb = {
   letterScans: [0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
                 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C],
   cp437: new Map(),  // character -> code page 437 code, from the game's table
-  keys: [],          // codes waiting to be read
+  // Input events waiting for the program's waits, one taken per wait:
+  // ['key', code] or ['key', 0, scan code], ['click', x, y], ['away'], ['back'].
+  input: [],
 
   // The letter a..z of a key event (by its character, else by its position), or -1.
   letterIndex: function(e) {
@@ -72,15 +74,32 @@ var KorvaleWeb = {
     this.queueKeys(this.codesOf(e));
   },
 
+  // Codes of one or more keys (an extended key is 0 and its scan code).
   queueKeys: function(codes) {
     if (codes.length === 0) return;
     this.startSound();
-    this.keys.push.apply(this.keys, codes);
+    for (var i = 0; i < codes.length; i += codes[i] === 0 ? 2 : 1)
+      this.input.push(codes[i] === 0 ? ['key', 0, codes[i + 1]] : ['key', codes[i]]);
     this.wake(0);
   },
 
+  // True while typed keys wait for the program.
+  keysWaiting: function() {
+    return this.input.some(function(event) { return event[0] === 'key'; });
+  },
+
+  // The next input event into fields (two ints): 0 none, 1 a key (its codes),
+  // 2 a click (x, y), 3 away, 4 back.
+  takeInput: function(fields) {
+    var event = this.input.shift(), f = fields >> 2;
+    if (!event) return 0;
+    HEAP32[f] = event[1] || 0;
+    HEAP32[f + 1] = event[2] || 0;
+    return ['key', 'click', 'away', 'back'].indexOf(event[0]) + 1;
+  },
+
   // ---- Mouse: left-button presses in screen pixels -----------------------
-  presses: 0, pressX: 0, pressY: 0,
+  pressX: 0, pressY: 0,  // the last press
 
   onPointer: function(e) {
     if (this.ended || e.button !== 0) return;
@@ -90,16 +109,8 @@ var KorvaleWeb = {
     var at = KorvalePage.screenPixel(e);
     this.pressX = at[0];
     this.pressY = at[1];
-    this.presses++;
+    this.input.push(['click', at[0], at[1]]);
     this.wake(0);
-  },
-
-  takePresses: function(x, y) {
-    var n = this.presses;
-    this.presses = 0;
-    HEAPU16[x >> 1] = this.pressX;
-    HEAPU16[y >> 1] = this.pressY;
-    return n;
   },
 
   // ---- Screen: the frame goes to the page at the next wait or delay ------
@@ -122,24 +133,21 @@ var KorvaleWeb = {
   resolveWait: null,
   hiddenSave: false,
 
-  arrivals: 0,     // input events so far
-
   wake: function(result) {
-    if (result === 0) this.arrivals++;
     if (!this.resolveWait) return;
     var resolve = this.resolveWait;
     this.resolveWait = null;
     resolve(result);
   },
 
-  // Resolves 0 on the next input event, 1 when the page was hidden (the
-  // program then saves its records and waits again).
+  // Resolves 0 once an input event waits, 1 when the page was hidden (the
+  // program then saves its records). The game's files reach IndexedDB
+  // before the frame is shown, the run's recording after it.
   waitInput: async function() {
-    var before = this.arrivals;
-    await this.syncFiles();
+    await this.syncFiles(false);
     this.showFrame();
-    // An event that came while the files were being stored counts as new.
-    if (this.arrivals !== before) return 0;
+    await this.syncFiles(true);
+    if (this.input.length > 0) return 0;
     if (this.hiddenSave) {
       this.hiddenSave = false;
       return 1;
@@ -155,24 +163,16 @@ var KorvaleWeb = {
 
   onHidden: function() {
     if (this.ended) return;
-    this.away = true;
+    this.input.push(['away']);
     if (this.resolveWait) this.wake(1);
     else this.hiddenSave = true;  // for the next wait: the program is busy
   },
 
   // ---- Away: the page hidden or the window without focus ------------------
-  away: false,     // gone and not back since the program last asked
-
   setAway: function(away) {
     if (this.ended) return;
-    this.away = away;
+    this.input.push([away ? 'away' : 'back']);
     this.wake(0);
-  },
-
-  takeAway: function() {
-    var away = this.away;
-    this.away = false;
-    return away ? 1 : 0;
   },
 
   // ---- Preferences, kept in the browser's storage ------------------------
@@ -235,19 +235,25 @@ var KorvaleWeb = {
   },
 
   // The folder's files with their times and sizes: a change means a write.
-  fileStamp: function() {
-    var dir = this.dir;
-    return FS.readdir(dir).sort().map(function(name) {
-      var s = FS.stat(dir + '/' + name);
-      return name + ':' + s.mtime.getTime() + ':' + s.size;
-    }).join('/');
+  // With recordings, those in its recordings folder too.
+  fileStamp: function(recordings) {
+    var stamp = function(dir) {
+      return FS.readdir(dir).sort().map(function(name) {
+        var s = FS.stat(dir + '/' + name);
+        return name + ':' + s.mtime.getTime() + ':' + s.size;
+      }).join('/');
+    };
+    var folder = this.dir + '/recordings';
+    return stamp(this.dir) + (recordings && FS.analyzePath(folder).exists ? '|' + stamp(folder) : '');
   },
 
-  syncFiles: async function() {
-    var stamp = this.fileStamp();
-    if (stamp === this.syncedStamp) return;
+  // Stores the files when they changed: the game's, or with recordings all.
+  syncFiles: async function(recordings) {
+    var game = this.fileStamp(false), all = this.fileStamp(true);
+    if (recordings ? all === this.syncedAll : game === this.syncedGame) return;
     await this.sync(false);
-    this.syncedStamp = stamp;
+    this.syncedGame = game;
+    this.syncedAll = all;
   },
 
   // ---- Speaker: a square wave; tones are placed on a time cursor that the
@@ -306,7 +312,7 @@ var KorvaleWeb = {
   // ---- The end -----------------------------------------------------------
 
   finish: async function(code) {
-    await this.syncFiles();
+    await this.syncFiles(true);
     this.showFrame();
     this.ended = true;
     this.exitCode = code;

@@ -215,7 +215,7 @@ var KorvalePage = {
     }
     // Once the game has taken every key, a field that differs (a refused
     // character, Esc) shows the game's text.
-    if (KorvaleWeb.keys.length === 0 && this.typed.value.toUpperCase() !== text.toUpperCase())
+    if (!KorvaleWeb.keysWaiting() && this.typed.value.toUpperCase() !== text.toUpperCase())
       this.typed.value = this.typedText = text;
   },
 

@@ -316,15 +316,27 @@ TEST(Preferences, KeysWithMouseLeaveTheCellEntryToTheKeyboard) {
   EXPECT_EQ(ReadShot(dir + "/s.png").pixels, ReadShot(idle + "/s.png").pixels);
 }
 
-TEST(Preferences, PreferLinesAreCheckedAndComeFirst) {
+TEST(Preferences, PreferLinesAreChecked) {
   const std::string dir = FreshDir("prefer-lines");
   for (const char* bad : {"prefer marks\n", "prefer colours on\n", "prefer marks yes\n", "prefer marks on off\n",
-                          "away now\n", "key 4\nprefer marks on\n"}) {
+                          "away now\n"}) {
     SCOPED_TRACE(bad);
     const ReplayRun run = RunReplay(dir, std::string(bad) + "close\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("korvale-replay: "), std::string::npos);
   }
+}
+
+// A preference changed during a run (as on the web page) holds from the
+// wait that runs its line: the title screen after the game has the marks.
+TEST(Preferences, APreferLineAfterTheStartHoldsFromItsWait) {
+  const std::string late = Game("late"), on = Game("late-on");
+  std::string script = SixColourBoard;
+  script.insert(script.find("key F10"), "prefer marks on\n");
+  ASSERT_EQ(RunReplay(late, script).status, 0);
+  ASSERT_EQ(RunReplay(on, "prefer marks on\n" + SixColourBoard).status, 0);
+  EXPECT_NE(ReadShot(late + "/board.png").pixels, ReadShot(on + "/board.png").pixels);
+  EXPECT_EQ(ReadShot(late + "/title.png").pixels, ReadShot(on + "/title.png").pixels);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { spawnSync } = require('child_process');
 const { options, freshDir, replay, readPng, writeScreen, differences, pageFile, sameBytes, tally, run } =
   require('./common');
 const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
@@ -156,6 +157,43 @@ async function checkPreferences(browser, url, o, work, check) {
   await context.close();
 }
 
+// ---- The recording -----------------------------------------------------------
+// The run is recorded as it goes. Hidden, the page ends its recording for now
+// as if the window were closed then: korvale-replay on it, in an empty
+// folder, ends with 0, leaves the page's files, and its screen at the close
+// is the page's. The page is shown again after.
+async function checkRecording(page, work, exe, check) {
+  await act(page, () => page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }));
+  const last = await shownScreen(page);
+  const name = await page.evaluate(() => {
+    const dir = '/korvale/recordings', at = (n) => FS.stat(dir + '/' + n).mtime.getTime();
+    return FS.readdir(dir).filter((n) => n.endsWith('.txt')).sort((a, b) => at(a) - at(b)).pop();
+  });
+  const recording = await pageFile(page, 'recordings/' + name);
+  check(recording.memory !== null && sameBytes(recording.memory, recording.stored),
+    'the run\'s recording is in IndexedDB once the program waits');
+  const text = Buffer.from(recording.memory || []).toString('latin1');
+  const dir = freshDir(path.join(work, 'recorded'));
+  fs.writeFileSync(path.join(dir, 'run.txt'), text.replace(/\nclose\n/, `\nshot ${path.join(dir, 'last.png')}\nclose\n`));
+  const status = spawnSync(path.resolve(exe), ['run.txt'], { cwd: dir, stdio: 'ignore' }).status;
+  check(status === 0 && /\nclose\nexpect KORVALE.CFG \w+\nexpect KORVALE.REC \w+\n$/.test(text),
+    'the recording ends as if closed and replays in an empty folder with status 0', `status ${status}`);
+  for (const file of PlayerFiles) {
+    const f = await pageFile(page, file), replayed = path.join(dir, file);
+    check(fs.existsSync(replayed) && sameBytes(f.memory, Array.from(fs.readFileSync(replayed))),
+      `the replayed recording leaves the page's ${file}`);
+  }
+  const diff = fs.existsSync(path.join(dir, 'last.png')) ? differences(last, readPng(path.join(dir, 'last.png'))) : 'no shot';
+  check(!diff, 'the replayed recording ends on the page\'s last screen', diff);
+  await act(page, () => page.evaluate(() => {
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  }));
+}
+
 // ---- The test ---------------------------------------------------------------
 async function main() {
   const o = options(['replay', 'help-dir', 'work', 'web']);
@@ -254,7 +292,6 @@ async function main() {
     check(after[0] === before && after[1], 'a waiting page schedules no timer or frame', `${after[0] - before} scheduled`);
 
     // A click on the shown canvas lands on the screen pixel under it.
-    await page.evaluate(() => { KorvaleWeb.presses = 0; });
     const probe = [[0, 0], [639, 479], [123, 321]];
     const landed = [];
     for (const [x, y] of probe) {
@@ -282,6 +319,7 @@ async function main() {
     const entered = await pageFile(page, 'KORVALE.REC');
     check(holdsName(entered.memory) && sameBytes(entered.memory, entered.stored),
       'a stored name is in IndexedDB before the program goes on');
+    await checkRecording(page, work, o.replay, check);
     await page.reload();
     await waitIdle(page);
     check(holdsName((await pageFile(page, 'KORVALE.REC')).memory), 'a reload straight after a name entry keeps it');

@@ -59,7 +59,7 @@ function sendKeys(page) {
   return page.evaluate((table) => table.map(([init]) => {
     const e = new KeyboardEvent('keydown', Object.assign({ bubbles: true, cancelable: true }, init));
     KorvalePage.canvas.dispatchEvent(e);
-    return [e.defaultPrevented, KorvaleWeb.keys.splice(0).length > 0];
+    return [e.defaultPrevented, KorvaleWeb.input.splice(0).some((event) => event[0] === 'key')];
   }), KeyTable);
 }
 
