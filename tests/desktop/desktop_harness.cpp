@@ -38,6 +38,23 @@ bool Skipped(const std::vector<Area>& skip, int x, int y) {
 
 Display* Open(int display) { return XOpenDisplay((":" + std::to_string(display)).c_str()); }
 
+// A window property of 32-bit items (which Xlib hands over in longs).
+std::vector<unsigned long> Property(Display* x, unsigned long window, const char* name, Atom type) {
+  std::vector<unsigned long> values;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, name, False), 0, 1 << 20, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data) {
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    values.assign(items, items + count);
+    XFree(data);
+  }
+  return values;
+}
+
 }  // namespace
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -204,20 +221,10 @@ std::vector<std::string> DesktopRun::WindowState() const {
   std::vector<std::string> names;
   Display* x = Open(display);
   if (!x) return names;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
-                         &count, &after, &data) == Success &&
-      data) {
-    const Atom* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; i++) {
-      char* name = XGetAtomName(x, atoms[i]);
-      names.push_back(name);
-      XFree(name);
-    }
-    XFree(data);
+  for (unsigned long atom : Property(x, window, "_NET_WM_STATE", XA_ATOM)) {
+    char* name = XGetAtomName(x, atom);
+    names.push_back(name);
+    XFree(name);
   }
   XCloseDisplay(x);
   return names;
@@ -241,22 +248,13 @@ Capture DesktopRun::WindowIcon() const {
   Capture icon;
   Display* x = Open(display);
   if (!x) return icon;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  // Width, height, then the pixels as 0xAARRGGBB, each in a long.
-  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
-                         &format, &count, &after, &data) == Success &&
-      data) {
-    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
-    if (count >= 2 && values[0] * values[1] <= count - 2) {
-      icon.width = static_cast<int>(values[0]);
-      icon.height = static_cast<int>(values[1]);
-      for (unsigned long i = 0; i < values[0] * values[1]; i++)
-        icon.pixels.push_back(static_cast<uint32_t>(values[2 + i] & 0xFFFFFF));
-    }
-    XFree(data);
+  // Width, height, then the pixels as 0xAARRGGBB.
+  const std::vector<unsigned long> values = Property(x, window, "_NET_WM_ICON", XA_CARDINAL);
+  if (values.size() >= 2 && values[0] * values[1] <= values.size() - 2) {
+    icon.width = static_cast<int>(values[0]);
+    icon.height = static_cast<int>(values[1]);
+    for (unsigned long i = 0; i < values[0] * values[1]; i++)
+      icon.pixels.push_back(static_cast<uint32_t>(values[2 + i] & 0xFFFFFF));
   }
   XCloseDisplay(x);
   return icon;

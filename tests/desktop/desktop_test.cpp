@@ -89,15 +89,20 @@ TEST(Desktop, ResizedWindowKeepsTheShapeAndMapsClicks) {
   EXPECT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
 }
 
-// Alt+Enter asks the window manager for desktop full screen and back.
-TEST(Desktop, AltEnterTogglesFullScreen) {
+// Alt+Enter asks the window manager for desktop full screen and back; with
+// --fullscreen the window starts full screen.
+class FullScreen : public testing::TestWithParam<bool> {};
+
+TEST_P(FullScreen, AltEnterToggles) {
   SKIP_WITHOUT_XVFB();
+  const bool startFull = GetParam();
   ASSERT_EQ(std::system("command -v matchbox-window-manager >/dev/null"), 0)
       << "matchbox-window-manager is not installed";
   auto shots = ReplayShots("fullscreen", ToKeyboardMenu + "shot keyboard.png\n", {"keyboard"});
   DesktopRun run;
   run.windowManager = true;
-  ASSERT_TRUE(run.Start(FreshDir("fullscreen", true)));
+  if (startFull) run.arguments.push_back("--fullscreen");
+  ASSERT_TRUE(run.Start(FreshDir(startFull ? "fullscreen-start" : "fullscreen", true)));
   run.Click(MouseOffX, MouseOffY);
   ASSERT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
   const auto fullScreen = [&run] {
@@ -105,8 +110,11 @@ TEST(Desktop, AltEnterTogglesFullScreen) {
       if (name == "_NET_WM_STATE_FULLSCREEN") return true;
     return false;
   };
-  EXPECT_FALSE(fullScreen());
-  for (bool expected : {true, false}) {
+  EXPECT_EQ(fullScreen(), startFull);
+  if (startFull) {
+    EXPECT_EQ(run.Grab().width, 1400);
+  }
+  for (bool expected : {!startFull, startFull}) {
     run.Keys("alt+Return");
     bool now = !expected;
     for (int tries = 0; tries < 100 && now != expected; tries++, Pause(0.05)) now = fullScreen();
@@ -114,6 +122,9 @@ TEST(Desktop, AltEnterTogglesFullScreen) {
   }
   EXPECT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, FullScreen, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Started" : "Windowed"; });
 
 TEST(Desktop, GameAndPaletteSwitchMatchTheReplayHost) {
   SKIP_WITHOUT_XVFB();
