@@ -7,7 +7,8 @@ set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
-      emscripten nodejs npm chromium)
+      emscripten nodejs npm chromium desktop-file-utils appstream man-db dpkg-dev
+      xfonts-base)
 
 want=()
 for purpose in "$@"; do

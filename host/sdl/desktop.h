@@ -11,7 +11,7 @@ extern DesktopOptions Desktop;
 
 // The application's id: the window's class, the desktop file's and the
 // icon's name.
-constexpr char AppId[] = "org.korvale.Korvale";
+constexpr char AppId[] = KORVALE_APP_ID;
 
 // The window's icon, drawn at build time: 0xRRGGBB pixels, row by row.
 extern const int WindowIconSize;

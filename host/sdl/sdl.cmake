@@ -1,4 +1,6 @@
-# The desktop executable: the game in an SDL2 window.
+# The desktop executable: the game in an SDL2 window. Its application id
+# names the window's class, the desktop file, the metainfo and the icons.
+set(APP_ID org.korvale.Korvale)
 find_package(SDL2 REQUIRED)
 # The host but its main(), in a library that the desktop benchmark shares.
 set(DESKTOP_HOST_SOURCES ${SDL_SOURCES})
@@ -12,6 +14,8 @@ set_target_properties(korvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY
 # build tree, whose game folder holds the help files of an uninstalled build.
 target_compile_definitions(korvale_desktop_host PUBLIC
   KORVALE_VERSION="${PROJECT_VERSION}"
+  KORVALE_APP_ID="${APP_ID}"
   KORVALE_DATA_SUBDIR="${CMAKE_INSTALL_DATADIR}/korvale"
   KORVALE_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/korvale"
   KORVALE_BUILD_DIR="${CMAKE_BINARY_DIR}")
+include(host/sdl/install.cmake)

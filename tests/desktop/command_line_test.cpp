@@ -3,6 +3,7 @@
 // file, and where a played game keeps its files.
 #include "desktop_harness.h"
 #include "replay_runner.h"
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -123,6 +124,93 @@ TEST(Desktop, PlaysInTheDefaultGameFolder) {
   }
   EXPECT_TRUE(Empty(cwd));
 }
+
+// The installed game, started from an empty folder with a HOME of its own:
+// it finds the help files in the installed data folder, and writes its
+// settings and records only in the game folder: the XDG one, or with --dir
+// the folder given.
+class Installed : public testing::TestWithParam<bool> {};
+
+TEST_P(Installed, FindsItsHelpAndWritesOnlyInTheGameFolder) {
+  SKIP_WITHOUT_XVFB();
+  const bool withDir = GetParam();
+  const std::string name = withDir ? "installed-dir" : "installed";
+  const std::string root = FreshDir(name + "-root");
+  const std::string install = "DESTDIR='" + root + "' '" KORVALE_CMAKE "' --install '" KORVALE_BUILD_DIR
+                              "' --prefix /usr >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  const std::string replayDir = FreshDir(name + "-replay", true);
+  ASSERT_EQ(RunReplay(replayDir, "mouse on\nshot menu.png\nclick 400 161\nshot help.png\n").status, 3);
+
+  const std::string cwd = FreshDir(name), home = FreshDir(name + "-home"), logs = FreshDir(name + "-logs");
+  const std::string folder = withDir ? FreshDir(name + "-folder") : home + "/data/korvale";
+  DesktopRun run;
+  run.program = root + "/usr/bin/korvale";
+  run.arguments = withDir ? std::vector<std::string>{"--dir", folder} : std::vector<std::string>{};
+  run.logDir = logs;
+  ASSERT_TRUE(run.Start(cwd, {"HOME=" + home, "XDG_DATA_HOME=" + home + "/data"}));
+  ASSERT_EQ(run.WaitForScreen(ReadShot(replayDir + "/menu.png")), 0);
+  run.Click(400, 161);
+  EXPECT_EQ(run.WaitForScreen(ReadShot(replayDir + "/help.png")), 0);
+  run.Close();
+  EXPECT_EQ(run.WaitExit(), 0);
+  std::vector<std::string> made;
+  for (const auto& entry : fs::recursive_directory_iterator(withDir ? folder : home))
+    made.push_back(fs::relative(entry.path(), withDir ? folder : home).string());
+  std::sort(made.begin(), made.end());
+  const std::vector<std::string> expected =
+      withDir ? std::vector<std::string>{"KORVALE.CFG", "KORVALE.REC"}
+              : std::vector<std::string>{"data", "data/korvale", "data/korvale/KORVALE.CFG", "data/korvale/KORVALE.REC"};
+  EXPECT_EQ(made, expected);
+  EXPECT_EQ(ReadBytes(folder + "/KORVALE.CFG"), ReadBytes(replayDir + "/KORVALE.CFG"));
+  EXPECT_EQ(ReadBytes(folder + "/KORVALE.REC").size(), 3564u);
+  EXPECT_TRUE(Empty(cwd));
+  if (withDir) {
+    EXPECT_TRUE(Empty(home));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, Installed, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "WithDir" : "XdgFolder"; });
+
+// Standard error is no terminal here (as in a start from a menu): an error
+// that ends the game is also shown in a message box, titled KORVALE, which
+// Enter dismisses; then the game ends with the error's status.
+struct BoxCase {
+  const char* name;
+  bool folderFails;  // else the settings file is too short: runtime error 100
+  int status;
+};
+
+class ErrorBox : public testing::TestWithParam<BoxCase> {};
+
+TEST_P(ErrorBox, ShowsTheErrorThenEnds) {
+  SKIP_WITHOUT_XVFB();
+  const BoxCase& c = GetParam();
+  const std::string dir = FreshDir(std::string("box-") + c.name), logs = FreshDir(std::string("box-logs-") + c.name);
+  DesktopRun run;
+  run.logDir = logs;
+  if (c.folderFails) {
+    WriteBytes(dir + "/file", {});
+    run.arguments = {"--dir", dir + "/file"};
+  } else {
+    WriteBytes(dir + "/KORVALE.CFG", {2, 0, 4});
+  }
+  run.gameWindow = false;
+  ASSERT_TRUE(run.Start(dir));
+  const unsigned long box = run.WaitForOtherWindow("KORVALE");
+  ASSERT_NE(box, 0u) << "no message box";
+  EXPECT_EQ(waitpid(run.game, nullptr, WNOHANG), 0) << "the game ended before the box was closed";
+  Xdotool(run.display, "windowfocus --sync " + std::to_string(box) + " key Return");
+  EXPECT_EQ(run.WaitExit(), c.status);
+  const std::string expected = c.folderFails ? "korvale: the game folder " + dir + "/file is not a folder\n"
+                                             : "Runtime error 100: disk read error (KORVALE.CFG)\n";
+  EXPECT_EQ(Text(logs + "/stderr.txt"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ErrorBox,
+                         testing::Values(BoxCase{"GameFolder", true, 1}, BoxCase{"RuntimeError", false, 100}),
+                         [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 // The window's class is the application's id, and its icon is the tile that
 // the build drew for the icon theme.

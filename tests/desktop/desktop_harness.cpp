@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -156,11 +157,28 @@ bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  if (!gameWindow) return true;
   std::string id;
   if (!Xdotool(display, "search --sync --onlyvisible --name '^KORVALE$'", &id)) return false;
   window = std::stoul(id);
   // No window manager: give the window the keyboard.
   return Xdotool(display, "windowfocus --sync " + std::to_string(window));
+}
+
+// SDL's message box has no WM_NAME or class that a search could match, so
+// every visible window's title is asked for.
+unsigned long DesktopRun::WaitForOtherWindow(const std::string& title, double seconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    std::string ids, name;
+    Xdotool(display, "search --onlyvisible --classname '.*'", &ids);
+    std::istringstream in(ids);
+    for (unsigned long id; in >> id;)
+      if (id != window && Xdotool(display, "getwindowname " + std::to_string(id), &name) && name == title + "\n")
+        return id;
+    Pause(0.05);
+  } while (std::chrono::steady_clock::now() < end);
+  return 0;
 }
 
 DesktopRun::~DesktopRun() {

@@ -40,6 +40,7 @@ struct DesktopRun {
   std::string program = KORVALE_DESKTOP;
   std::vector<std::string> arguments = {"--dir", "."};
   std::string logDir;  // where stdout.txt and stderr.txt go; dir when empty
+  bool gameWindow = true;  // Start waits for the game's window (else only for the server)
 
   // Starts an X server of 1400 x 1100 pixels and the game from dir with the
   // environment variables given (NAME=VALUE) beside DISPLAY and
@@ -68,6 +69,9 @@ struct DesktopRun {
   // The pointer's cursor image as 0xAARRGGBB, its size and hotspot.
   Capture Cursor(int& hotX, int& hotY) const;
 
+  // Waits for a visible window of that title that is not the game's (a
+  // message box); its id, or 0 when none comes within seconds.
+  unsigned long WaitForOtherWindow(const std::string& title, double seconds = 10) const;
   // Asks the window to close, as a window manager's close button does.
   void Close();
   // Waits for the game to end; its exit status, or -1 when it does not end
