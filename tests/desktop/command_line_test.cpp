@@ -127,8 +127,8 @@ TEST(Desktop, PlaysInTheDefaultGameFolder) {
 
 // The installed game, started from an empty folder with a HOME of its own:
 // it finds the help files in the installed data folder, and writes its
-// settings and records only in the game folder: the XDG one, or with --dir
-// the folder given.
+// settings, records (and recordings) only in the game folder: the XDG one,
+// or with --dir the folder given.
 class Installed : public testing::TestWithParam<bool> {};
 
 TEST_P(Installed, FindsItsHelpAndWritesOnlyInTheGameFolder) {
@@ -154,9 +154,11 @@ TEST_P(Installed, FindsItsHelpAndWritesOnlyInTheGameFolder) {
   EXPECT_EQ(run.WaitForScreen(ReadShot(replayDir + "/help.png")), 0);
   run.Close();
   EXPECT_EQ(run.WaitExit(), 0);
+  // What the run made, the recordings of its play in the game folder aside.
   std::vector<std::string> made;
   for (const auto& entry : fs::recursive_directory_iterator(withDir ? folder : home))
-    made.push_back(fs::relative(entry.path(), withDir ? folder : home).string());
+    if (entry.path().string().rfind(folder + "/recordings", 0) != 0)
+      made.push_back(fs::relative(entry.path(), withDir ? folder : home).string());
   std::sort(made.begin(), made.end());
   const std::vector<std::string> expected =
       withDir ? std::vector<std::string>{"KORVALE.CFG", "KORVALE.REC"}

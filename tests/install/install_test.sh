@@ -55,7 +55,8 @@ for page in korvale korvale-replay; do
   [ -s "$work/$page.err" ] && { cat "$work/$page.err"; fail "man warns about $page.6"; }
   grep -q "EXIT STATUS" "$work/$page.txt" || fail "$page.6 renders without its EXIT STATUS"
 done
-for option in --dir --ega --fullscreen --integer-scale --help --version; do
+# Every option of --help has its place in the man page.
+for option in $("$root/usr/bin/korvale" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
   grep -q -- "$option" "$work/korvale.txt" || fail "korvale.6 lacks $option"
 done
 
