@@ -94,6 +94,17 @@ TEST(Desktop, AGameFolderThatCannotBeUsedIsAnError) {
   EXPECT_EQ(fs::directory_iterator(home)->path().filename(), "file");
 }
 
+// A relative XDG_DATA_HOME counts as unset, as the XDG rules say. Without a
+// display the settings are still loaded (and made) in the game folder before
+// the graphics fail.
+TEST(Desktop, ARelativeDataHomeMeansTheDefault) {
+  const std::string cwd = FreshDir("relative"), home = FreshDir("relative-home");
+  const Ran ran = RunFrom(cwd, home, "data", KORVALE_DESKTOP, "");
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ReadBytes(home + "/.local/share/korvale/KORVALE.CFG").size(), 9u);
+  EXPECT_TRUE(Empty(cwd));
+}
+
 #define SKIP_WITHOUT_XVFB() \
   if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
 
