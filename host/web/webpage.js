@@ -100,19 +100,21 @@ var KorvalePage = {
 
   // The canvas fills the largest 4:3 area that the controls leave, in whole
   // device pixels on whole device pixels; centred in the window where the
-  // controls still fit beside or below it, else next to them.
+  // controls still fit beside or below it, else next to them. Its place and
+  // size are whole multiples of the smallest whole CSS length that is also a
+  // whole number of device pixels, so that a browser snapping to either
+  // shows every canvas pixel on one device pixel.
   fit: function() {
     var W = document.documentElement.clientWidth, H = document.documentElement.clientHeight;
     var place = document.fullscreenElement === this.game ? { side: false, width: 0, height: 0 }
       : this.placeControls(W, H);
-    var dpr = window.devicePixelRatio || 1, c = this.canvas;
-    var aw = Math.floor((W - place.width) * dpr), ah = Math.floor((H - place.height) * dpr);
-    var w = Math.max(4, Math.min(aw, Math.floor(ah * 4 / 3))), h = Math.max(3, Math.min(ah, Math.round(w * 3 / 4)));
-    var x = Math.floor((W * dpr - w) / 2), y = Math.floor((H * dpr - h) / 2);
-    if (place.side) x = Math.min(x, aw - w);
-    else y = Math.min(y, ah - h);
-    x = Math.max(0, x);
-    y = Math.max(0, y);
+    var dpr = window.devicePixelRatio || 1, c = this.canvas, u = this.snapUnit(dpr);
+    var snap = function(v) { return Math.max(0, Math.floor(v / u) * u); };
+    var aw = snap((W - place.width) * dpr), ah = snap((H - place.height) * dpr);
+    var w = Math.max(u, snap(Math.min(aw, ah * 4 / 3))), h = Math.max(u, snap(Math.min(ah, w * 3 / 4 + u / 2)));
+    var x = snap((W * dpr - w) / 2), y = snap((H * dpr - h) / 2);
+    if (place.side) x = Math.min(x, snap(aw - w));
+    else y = Math.min(y, snap(ah - h));
     if (c.width !== w || c.height !== h) {
       c.width = w;
       c.height = h;
@@ -126,6 +128,14 @@ var KorvalePage = {
     s.top = (place.side ? y : y + h) / dpr + 'px';
     if (this.drawn) this.draw();
     this.fitCursor(w / this.frame.width / dpr);
+  },
+
+  // The device pixels of the smallest whole number of CSS pixels that covers
+  // whole device pixels (1 at ratio 1, 3 at 1.5, 5 at 1.25).
+  snapUnit: function(dpr) {
+    for (var n = 1; n <= 16; n++)
+      if (Math.abs(n * dpr - Math.round(n * dpr)) < 1e-3) return Math.round(n * dpr);
+    return 1;
   },
 
   // The controls beside or below the screen, whichever leaves it more room;

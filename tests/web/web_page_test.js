@@ -28,6 +28,7 @@ const Viewports = [
   { width: 600, height: 400, dpr: 1, caption: false },
   { width: 390, height: 844, dpr: 3, touch: true, caption: true },
   { width: 1400, height: 960, dpr: 1, caption: false },  // the screen at scale 2, and not less for a caption
+  { width: 640, height: 701, dpr: 3, caption: true },  // at scale 3, centred on whole device pixels
 ];
 
 // Keys, whether the page cancels their browser action, and whether they give
