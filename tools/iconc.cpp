@@ -3,9 +3,9 @@
 // Draws the game's icon, SIZE x SIZE pixels (1..256), and writes it as a
 // 4-bit indexed PNG (the 16 registers and their colours), or as a C++ source
 // of WindowIconSize and WindowIconPixels (0xRRGGBB, row by row) for the
-// desktop window. The icon is one tile, its four triangles in the tile colours of the
-// first deal's registers (4, 5, 6, 9) and outlined in register 12, drawn by
-// the game's own graphics library in the default palette.
+// desktop window. The icon is one tile, its four triangles in the colours of
+// a four-colour game (registers 4, 5, 6, 9) and outlined in register 12,
+// drawn by the game's own graphics library in the default palette.
 //
 // The PNG is written by the small encoder below rather than with libpng, so
 // that the tool builds alike for the desktop and under Emscripten (where
