@@ -48,9 +48,9 @@ async function act(page, input) {
 }
 
 // The canvas as shown, read back in screen pixels from a shot of the page:
-// { width, height, scale, whole, rgb(x, y) }. At a whole multiple every
-// screen pixel must be a block of identical device pixels; rgb(x, y) is the
-// device pixel under the centre of screen pixel x, y.
+// { width, height, scale, whole, rgb(x, y), device: { width, height, rgb(x, y) } }.
+// At a whole multiple every screen pixel must be a block of identical device
+// pixels; rgb(x, y) is the device pixel under the centre of screen pixel x, y.
 async function shownScreen(page) {
   const { size, box, dpr } = await page.evaluate(() => {
     const r = KorvalePage.canvas.getBoundingClientRect();
@@ -70,7 +70,7 @@ async function shownScreen(page) {
         if (at(x, y) !== at(x - (x % scale), y - (y % scale)))
           throw new Error(`shown pixel ${x}, ${y} differs from its block: not sharp`);
   const rgb = (x, y) => at(Math.floor((x + 0.5) * width / size[0]), Math.floor((y + 0.5) * height / size[1]));
-  return { width: size[0], height: size[1], scale, whole, rgb };
+  return { width: size[0], height: size[1], scale, whole, rgb, device: { width, height, rgb: at } };
 }
 
 // Clicks (or with tap, taps) the shown canvas at the middle of screen pixel x, y.

@@ -75,6 +75,36 @@ function differences(shown, expected, mask) {
   return count ? `${count} pixels differ: ${first.join(', ')}` : '';
 }
 
+// How far the shown canvas's device pixels are from the even-pixel picture
+// computed here (the screen scaled by the whole factor that fits, nearest,
+// then bilinear to the shown size): the largest channel difference and where.
+function smoothDifference(shown, screen) {
+  const { width: w, height: h, rgb: at } = shown.device;
+  const kx = Math.max(1, Math.floor(w / screen.width)), ky = Math.max(1, Math.floor(h / screen.height));
+  const sw = screen.width * kx, sh = screen.height * ky;
+  const scaled = (x, y) => screen.rgb(Math.floor(x / kx), Math.floor(y / ky));
+  // The two source texels around device pixel d of n along a side of s texels, and the weight of the second.
+  const taps = (d, n, s) => {
+    const f = Math.min(s - 1, Math.max(0, (d + 0.5) * s / n - 0.5)), i = Math.floor(f);
+    return [i, Math.min(s - 1, i + 1), f - i];
+  };
+  let worst = 0, where = null;
+  for (let y = 0; y < h; y++) {
+    const [y0, y1, ty] = taps(y, h, sh);
+    for (let x = 0; x < w; x++) {
+      const [x0, x1, tx] = taps(x, w, sw);
+      const a = scaled(x0, y0), b = scaled(x1, y0), c = scaled(x0, y1), d = scaled(x1, y1), got = at(x, y);
+      for (const shift of [16, 8, 0]) {
+        const ch = (v) => (v >> shift) & 255;
+        const expected = (ch(a) * (1 - tx) + ch(b) * tx) * (1 - ty) + (ch(c) * (1 - tx) + ch(d) * tx) * ty;
+        const diff = Math.abs(expected - ch(got));
+        if (diff > worst) [worst, where] = [diff, [x, y]];
+      }
+    }
+  }
+  return { worst: Math.round(worst), where };
+}
+
 // The bytes of a file in the page's file system and in its IndexedDB store.
 function pageFile(page, name) {
   return page.evaluate(async (name) => {
@@ -121,4 +151,6 @@ function run(main) {
   });
 }
 
-module.exports = { options, freshDir, replay, readPng, writeScreen, differences, pageFile, sameBytes, tally, run };
+module.exports = {
+  options, freshDir, replay, readPng, writeScreen, differences, smoothDifference, pageFile, sameBytes, tally, run,
+};

@@ -9,7 +9,8 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const { options, freshDir, replay, readPng, writeScreen, differences, pageFile, tally, run } = require('./common');
+const { options, freshDir, replay, readPng, writeScreen, differences, smoothDifference, pageFile, tally, run } =
+  require('./common');
 const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
 const { serve } = require('./serve');
 
@@ -125,6 +126,11 @@ async function main() {
 
       const shown = await shownScreen(page);
       writeScreen(path.join(work, `menu-${v.width}x${v.height}.png`), shown);
+      // Skia's bilinear filter weighs with a few bits: up to 29 apart here,
+      // where nearest scaling or another whole factor are 120 and more.
+      const smooth = smoothDifference(shown, menu);
+      check(smooth.worst <= 40, `${name}: the picture is the screen at the whole factor, then smoothly scaled`,
+        `a channel ${smooth.worst} apart at device pixel ${smooth.where}`);
       if (shown.whole || shown.scale >= 2) {
         const diff = differences(shown, menu);
         check(!diff, `${name}: at scale ${shown.scale.toFixed(3)} every screen pixel ` +
