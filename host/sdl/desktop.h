@@ -1,6 +1,7 @@
 // What the desktop host's parts (window, events, speaker) tell each other.
 #pragma once
 #include "host/host.h"
+#include "host/record/watch.h"
 #include "host/sdl/options.h"
 #include <SDL.h>
 #include <cstdint>
@@ -52,7 +53,6 @@ void LoadPreferences(const std::vector<PreferenceFlag>& flags);
 // with a message in error, when the file or the folder fails).
 void QueueInput(const std::string& line);
 bool StartWatch(const std::string& file, std::string& error);
-bool Watching();
 void WatchKey(const SDL_Keysym& key);  // Space pauses, Right and Left change the pace, Esc ends
 [[noreturn]] void WatchClosed();
 // The display the game is told of, given what the window answered.

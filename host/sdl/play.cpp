@@ -4,6 +4,7 @@
 // pace, in a window, with its sounds.
 #include "host/host.h"
 #include "host/record/recorder.h"
+#include "host/record/watch.h"
 #include "host/replay/machine.h"
 #include "host/sdl/desktop.h"
 #include <algorithm>
@@ -20,9 +21,6 @@ namespace {
 
 struct PlayState {
   std::deque<std::string> input;  // lines of input events not yet taken by a wait
-  bool watching = false;
-  std::vector<ReplayLine> lines;  // the recording watched
-  size_t next = 0;
   std::string folder;             // the watch's temporary folder
   double pace = 1;
   bool paused = false;
@@ -41,8 +39,6 @@ void SetWatchTitle() {
   SDL_Quit();
   std::exit(0);
 }
-
-bool WatchEnded() { return P.next >= P.lines.size() || P.lines[P.next].verb == "expect"; }
 
 // The last screen stays until a key or the window's close.
 [[noreturn]] void AwaitKeyAndEnd() {
@@ -72,17 +68,13 @@ void WatchTime(int64_t ms) {
 }
 
 void WatchWaitInput() {
-  while (!WatchEnded()) {
-    const ReplayLine& line = P.lines[P.next++];
-    if (line.verb == "wait") WatchTime(static_cast<int64_t>(std::strtod(line.argument.c_str(), nullptr) * 1000 + 0.5));
-    if (line.verb != "shot" && ExecuteLine(line)) return;
+  for (WatchStep step = NextWatchStep(); step.kind != WatchStep::Input; step = NextWatchStep()) {
+    if (step.kind == WatchStep::End) AwaitKeyAndEnd();
+    WatchTime(step.ms);
   }
-  AwaitKeyAndEnd();
 }
 
 }  // namespace
-
-bool Watching() { return P.watching; }
 
 bool StartWatch(const std::string& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
@@ -92,20 +84,17 @@ bool StartWatch(const std::string& file, std::string& error) {
     error = "korvale: cannot read the recording " + file;
     return false;
   }
-  if (!ParseReplayScript(text.str(), P.lines)) {
-    error = "korvale: " + file + " is no recording that can be played";
-    return false;
-  }
   std::string folder = (std::filesystem::temp_directory_path() / "korvale-watch-XXXXXX").string();
   if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) {
     error = "korvale: cannot make a temporary folder to watch in";
     return false;
   }
   P.folder = folder;
-  P.watching = true;
-  Machine = MachineState();
-  while (!WatchEnded() && IsSetUpVerb(P.lines[P.next].verb)) ExecuteLine(P.lines[P.next++]);
-  return true;
+  if (StartWatching(text.str())) return true;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  error = "korvale: " + file + " is no recording that can be played";
+  return false;
 }
 
 void WatchKey(const SDL_Keysym& key) {
@@ -124,19 +113,19 @@ void WatchClosed() { EndWatch(); }
 void QueueInput(const std::string& line) { P.input.push_back(line); }
 
 HostDisplay AnsweredDisplay(HostDisplay window) {
-  if (P.watching) return window == HostDisplay::None ? window : Machine.display;
+  if (Watching()) return window == HostDisplay::None ? window : Machine.display;
   RecordSetUp(window == HostDisplay::Vga ? "display vga" : window == HostDisplay::Ega ? "display ega" : "display none");
   return window;
 }
 
 void EndRun() {
-  if (P.watching) AwaitKeyAndEnd();
+  if (Watching()) AwaitKeyAndEnd();
   FinishRecording();
 }
 
 // One input event per wait, as the replay host delivers them.
 void HostWaitInput() {
-  if (P.watching) return WatchWaitInput();
+  if (Watching()) return WatchWaitInput();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   while (P.input.empty()) {
