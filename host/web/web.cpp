@@ -4,13 +4,16 @@
 // it. Waits suspend the program (Asyncify) until the page has an event.
 #include "host/host.h"
 #include "host/record/recorder.h"
+#include "host/record/watch.h"
 #include "host/replay/machine.h"
+#include "io/files.h"
 #include "io/cp437.h"
 #include "records/records.h"
 #include "settings/settings.h"
 #include "shell/shell.h"
 #include <emscripten.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -37,9 +40,19 @@ EM_JS(void, JsAdvanceSound, (unsigned ms), { KorvaleWeb.advanceSound(ms); });
 EM_JS(void, JsClock, (int* fields), { KorvaleWeb.clock(fields); });
 EM_JS(void, JsConsoleLine, (const char* utf8), { out(UTF8ToString(utf8)); });
 EM_ASYNC_JS(void, JsFinish, (int code), { await KorvaleWeb.finish(code); });
+EM_JS(int, JsWatchLength, (), { return KorvaleRecordings.watchLength(); });
+EM_JS(void, JsWatchCopy, (char* text, int size), { KorvaleRecordings.watchCopy(text, size); });
+EM_ASYNC_JS(void, JsWatchTime, (double ms), { await KorvaleRecordings.watchTime(ms); });
+EM_ASYNC_JS(void, JsWatchEnd, (), { await KorvaleRecordings.watchEnd(); });
 // clang-format on
 
 namespace {
+
+// A watch ends with the page's own end of it: a key, then the page anew.
+[[noreturn]] void EndWatch() {
+  JsWatchEnd();
+  __builtin_unreachable();
+}
 
 // What the page's wait returns: an input event, or the page was hidden.
 enum WaitResult { InputArrived = 0, PageHidden = 1 };
@@ -77,7 +90,10 @@ void HostOpenScreen(int width, int height) {
   JsOpenScreen(width, height);
 }
 
-void HostCloseScreen() { JsCloseScreen(); }
+// A watch keeps the last screen until a key ends it.
+void HostCloseScreen() {
+  if (!Watching()) JsCloseScreen();
+}
 
 // The frame is converted here and shown by the next wait or delay, once the
 // player's files have reached IndexedDB. The page's texts follow the game's
@@ -110,6 +126,12 @@ void HostTextEntry(bool waiting, const std::string& cp437Text) {
 // away, and the recording ends for now as if the window were closed then
 // (the next wait takes the records and the recording to IndexedDB).
 void HostWaitInput() {
+  // Watching, the recording's lines are the input, at their pace.
+  for (WatchStep step{}; Watching() && (step = NextWatchStep()).kind != WatchStep::Input;) {
+    if (step.kind == WatchStep::End) EndWatch();
+    JsWatchTime(static_cast<double>(step.ms));
+  }
+  if (Watching()) return;
   for (;;) {
     const bool hidden = JsWaitInput() == PageHidden;
     if (hidden && Records.Loaded) SaveRecords();
@@ -129,7 +151,9 @@ int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 void HostSpeakerTone(unsigned frequency) { JsTone(frequency); }
 void HostSpeakerOff() { JsSilence(); }
 
+// The machine's clock moves on by the delay, as the replay host's does.
 void HostDelayMs(unsigned ms) {
+  AdvanceClock(ms);
   JsShowFrame();
   JsAdvanceSound(ms);
   emscripten_sleep(ms);
@@ -154,6 +178,7 @@ void HostReportError(const std::string& text) {
 // A page has no process to end: the program stays suspended in the page's
 // end, which offers a new game (a reload).
 void HostExit(int code) {
+  if (Watching()) EndWatch();
   FinishRecording();
   JsFinish(code);
   __builtin_unreachable();
@@ -164,6 +189,16 @@ int main() {
   std::string printable;
   for (int c = 0x20; c < 0x100; c++) printable += static_cast<char>(c);
   JsStart(Utf8FromCp437(printable).c_str());
+  // A recording to watch, handed over by the page: played in a folder of
+  // the page's memory, so that the player's files are not touched.
+  if (const int length = JsWatchLength(); length >= 0) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    JsWatchCopy(text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    SetSearchFolders({"/help"});
+    if (mkdir("/watch", 0755) != 0 || chdir("/watch") != 0 || !StartWatching(text)) EndWatch();
+    KorvaleMain();
+  }
   // The game's working folder: the player's files, kept in IndexedDB, and the help texts.
   static constexpr char Folder[] = "/korvale";
   JsLoadFiles(Folder);

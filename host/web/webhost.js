@@ -63,7 +63,8 @@ var KorvaleWeb = {
   },
 
   onKey: function(e) {
-    if (this.ended) return;
+    if (this.ended || KorvaleRecordings.ended) return;
+    if (KorvaleRecordings.watching) return KorvaleRecordings.onKey(e);
     var t = e.target, typed = KorvalePage.typed;
     // The page's own controls take their keys; in the name field the text
     // arrives by its input events.
@@ -102,7 +103,7 @@ var KorvaleWeb = {
   pressX: 0, pressY: 0,  // the last press
 
   onPointer: function(e) {
-    if (this.ended || e.button !== 0) return;
+    if (this.ended || KorvaleRecordings.watching || e.button !== 0) return;
     e.preventDefault();
     KorvalePage.focusGame();
     this.startSound();
@@ -162,7 +163,7 @@ var KorvaleWeb = {
   },
 
   onHidden: function() {
-    if (this.ended) return;
+    if (this.ended || KorvaleRecordings.watching) return;
     this.input.push(['away']);
     if (this.resolveWait) this.wake(1);
     else this.hiddenSave = true;  // for the next wait: the program is busy
@@ -170,7 +171,7 @@ var KorvaleWeb = {
 
   // ---- Away: the page hidden or the window without focus ------------------
   setAway: function(away) {
-    if (this.ended) return;
+    if (this.ended || KorvaleRecordings.watching) return;
     this.input.push([away ? 'away' : 'back']);
     this.wake(0);
   },
@@ -326,6 +327,7 @@ var KorvaleWeb = {
     var self = this;
     Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
     KorvalePage.start();
+    KorvaleRecordings.start();
     var canvas = KorvalePage.canvas;
     document.addEventListener('keydown', function(e) { self.onKey(e); });
     canvas.addEventListener('pointerdown', function(e) { self.onPointer(e); });

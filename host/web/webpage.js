@@ -47,8 +47,9 @@ var KorvalePage = {
   // The caption: what a keyboard player must know, which the keys-with-mouse
   // preference changes.
   showCaption: function() {
-    var t = this.texts[this.language];
-    this.line.textContent = KorvaleWeb.preferences()['keys-with-mouse'] ? t.lineKeys : t.line;
+    var t = this.texts[this.language] || this.texts[1];
+    this.line.textContent = KorvaleRecordings.watching ? KorvaleRecordings.caption()
+      : KorvaleWeb.preferences()['keys-with-mouse'] ? t.lineKeys : t.line;
     this.fit();
   },
 

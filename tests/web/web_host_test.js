@@ -188,10 +188,31 @@ async function checkRecording(page, work, exe, check) {
   }
   const diff = fs.existsSync(path.join(dir, 'last.png')) ? differences(last, readPng(path.join(dir, 'last.png'))) : 'no shot';
   check(!diff, 'the replayed recording ends on the page\'s last screen', diff);
+
+  // The list shows the run with its download. Shown again, the page takes
+  // the ending back; watching the run plays it to the same screen and leaves
+  // the stored files alone; a key ends the watch.
+  await page.click('#recordings summary');
+  const item = await page.evaluate((name) => {
+    const li = Array.from(document.querySelectorAll('#recordings li')).find((l) => l.querySelector(`a[download="${name}"]`));
+    return li ? li.firstChild.textContent : null;
+  }, name);
+  check(/ · (board|tabuleiro) 2 · 4 (colours|cores) · [1-9]\d* (score|pontos) $/.test(item || ''),
+    'the recordings list shows the run with its board, colours and the score it entered', item);
   await act(page, () => page.evaluate(() => {
     delete document.visibilityState;
     document.dispatchEvent(new Event('visibilitychange'));
   }));
+  const stored = (await pageFile(page, 'KORVALE.REC')).stored;
+  await Promise.all([page.waitForNavigation(), page.click(`#recordings li:has(a[download="${name}"]) button`)]);
+  await page.waitForFunction(() => typeof KorvaleRecordings !== 'undefined' && KorvaleRecordings.ended, null,
+    { timeout: 30000 });
+  const watched = await shownScreen(page);
+  const watchDiff = differences(watched, last);
+  check(!watchDiff, 'watching the recording on the page ends on its last screen', watchDiff);
+  check(sameBytes((await pageFile(page, 'KORVALE.REC')).stored, stored), 'watching leaves the stored records alone');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
+  await waitIdle(page);
 }
 
 // ---- The test ---------------------------------------------------------------

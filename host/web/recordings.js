@@ -1,0 +1,175 @@
+// The page's recordings (web.cpp and webhost.js call into it): the list of
+// the runs kept in the browser's storage with their date, board, colours
+// and score, a download of each, and the watching of one (from the list,
+// opened or dropped on the page): the page is loaded anew with it, and the
+// program plays it at its pace in a folder of the page's memory.
+var KorvaleRecordings = {
+  folder: '/korvale/recordings',
+  storageKey: 'korvale-watch',  // the recording to watch, for the next load
+  texts: [
+    { title: 'Gravações', none: 'Nenhuma gravação ainda.', watch: 'Assistir', download: 'Baixar',
+      open: 'Abrir uma gravação…', board: 'tabuleiro', colours: 'cores', score: 'pontos',
+      watching: 'Assistindo a uma gravação: Espaço pausa, → acelera, ← desacelera, Esc termina.',
+      ended: 'A gravação terminou: pressione uma tecla.' },
+    { title: 'Recordings', none: 'No recordings yet.', watch: 'Watch', download: 'Download',
+      open: 'Open a recording…', board: 'board', colours: 'colours', score: 'score',
+      watching: 'Watching a recording: Space pauses, → faster, ← slower, Esc ends.',
+      ended: 'The recording has ended: press a key.' },
+  ],
+  watching: false,
+  ended: false,
+  pace: 1,
+  paused: false,
+  wake: null,  // ends the current pause of a wait line early, when a key changes the pace
+
+  text: function() { return this.texts[KorvalePage.language === 0 ? 0 : 1]; },
+
+  // The page's caption while a recording is watched.
+  caption: function() { return this.ended ? this.text().ended : this.text().watching; },
+
+  // ---- What a recording says about its run ----------------------------
+  // The bytes of the line "verb NAME HEX", or null.
+  bytesOf: function(text, verb, name) {
+    var m = new RegExp('^' + verb + ' ' + name.replace('.', '\\.') + ' ([0-9A-F]*)$', 'm').exec(text);
+    if (!m) return null;
+    var bytes = [];
+    for (var i = 0; i + 1 < m[1].length; i += 2) bytes.push(parseInt(m[1].substr(i, 2), 16));
+    return bytes;
+  },
+
+  // Date and time, board size and colour count at the start, and the best
+  // score the run entered in the records (null when none).
+  summary: function(text) {
+    var clock = /^clock (\d\d:\d\d)/m.exec(text), date = /^date (\S+)/m.exec(text);
+    var cfg = this.bytesOf(text, 'file', 'KORVALE.CFG') || [2, 0, 4, 0];
+    var before = this.bytesOf(text, 'file', 'KORVALE.REC') || [], after = this.bytesOf(text, 'expect', 'KORVALE.REC');
+    var entries = function(table) {
+      var list = [];
+      for (var at = 0; at + 33 <= table.length && at < 108 * 33; at += 33)
+        list.push({ key: Math.floor(at / 33 / 12) + ':' + table.slice(at, at + 33).join(','),
+                    score: table[at + 13] | table[at + 14] << 8 | table[at + 15] << 16 | table[at + 16] << 24 });
+      return list;
+    };
+    var old = entries(before).map(function(e) { return e.key; }), best = null;
+    entries(after || []).forEach(function(e) {
+      var i = old.indexOf(e.key);
+      if (i >= 0) old.splice(i, 1);
+      else if (e.score > 0 && (best === null || e.score > best)) best = e.score;
+    });
+    return { when: (date ? date[1] : '') + ' ' + (clock ? clock[1] : ''), board: cfg[0] | cfg[1] << 8,
+             colours: cfg[2] | cfg[3] << 8, score: best };
+  },
+
+  // ---- The list ---------------------------------------------------------
+  names: function() {
+    try {
+      return FS.readdir(this.folder).filter(function(n) { return /\.txt$/.test(n); }).sort().reverse();
+    } catch (e) {
+      return [];
+    }
+  },
+
+  fill: function() {
+    var t = this.text(), self = this, list = this.panel.querySelector('ul');
+    this.details.querySelector('summary').title = t.title;
+    this.details.querySelector('summary').setAttribute('aria-label', t.title);
+    this.panel.querySelector('label span').textContent = t.open;
+    list.textContent = '';
+    var names = this.names();
+    if (names.length === 0) list.appendChild(document.createElement('li')).textContent = t.none;
+    names.forEach(function(name) {
+      var text = new TextDecoder().decode(FS.readFile(self.folder + '/' + name));
+      var s = self.summary(text), item = document.createElement('li');
+      item.appendChild(document.createElement('span')).textContent = s.when + ' · ' + t.board + ' ' + s.board +
+        ' · ' + s.colours + ' ' + t.colours + (s.score === null ? '' : ' · ' + s.score + ' ' + t.score) + ' ';
+      var watch = item.appendChild(document.createElement('button'));
+      watch.type = 'button';
+      watch.textContent = t.watch;
+      watch.addEventListener('click', function() { self.watch(text); });
+      var link = item.appendChild(document.createElement('a'));
+      link.textContent = t.download;
+      link.download = name;
+      link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+      list.appendChild(item);
+    });
+  },
+
+  // The page is loaded anew to watch the recording.
+  watch: function(text) {
+    sessionStorage.setItem(this.storageKey, text);
+    location.reload();
+  },
+
+  watchFile: function(file) {
+    var self = this;
+    if (file) file.text().then(function(text) { self.watch(text); });
+  },
+
+  // ---- Watching (the program asks) ----------------------------------------
+  // The length of the recording to watch, or -1 to play.
+  watchLength: function() {
+    var text = sessionStorage.getItem(this.storageKey);
+    if (text === null) return -1;
+    this.watchText = text;
+    sessionStorage.removeItem(this.storageKey);
+    this.watching = true;
+    this.details.hidden = true;
+    KorvalePage.showCaption();
+    return lengthBytesUTF8(text);
+  },
+
+  watchCopy: function(into, size) { stringToUTF8(this.watchText, into, size); },
+
+  // A wait line's milliseconds pass at the pace, not while paused.
+  watchTime: async function(ms) {
+    KorvaleWeb.showFrame();
+    var self = this, left = ms;
+    while (left > 0 || this.paused) {
+      var start = performance.now(), pace = this.pace;
+      await new Promise(function(resolve) {
+        self.wake = resolve;
+        if (!self.paused) setTimeout(resolve, left / pace);
+      });
+      if (!this.paused) left -= (performance.now() - start) * pace;
+    }
+    this.wake = null;
+  },
+
+  // Space pauses, Right doubles the pace, Left halves it, Esc ends.
+  onKey: function(e) {
+    if (e.key === 'Escape') return location.reload();
+    if (e.key === ' ') this.paused = !this.paused;
+    else if (e.key === 'ArrowRight') this.pace = Math.min(this.pace * 2, 64);
+    else if (e.key === 'ArrowLeft') this.pace = Math.max(this.pace / 2, 1 / 64);
+    else return;
+    e.preventDefault();
+    if (this.wake) this.wake();
+  },
+
+  // The last screen stays until a key or a click; then the page plays again.
+  watchEnd: async function() {
+    KorvaleWeb.showFrame();
+    this.ended = true;
+    KorvalePage.showCaption();
+    await new Promise(function(resolve) {
+      document.addEventListener('keydown', resolve, { once: true });
+      document.addEventListener('pointerdown', resolve, { once: true });
+    });
+    location.reload();
+    await new Promise(function() {});
+  },
+
+  // ---- Start --------------------------------------------------------------
+  start: function() {
+    var self = this;
+    this.details = document.getElementById('recordings');
+    this.panel = this.details.querySelector('.panel');
+    this.details.addEventListener('toggle', function() { if (self.details.open) self.fill(); });
+    this.panel.querySelector('input').addEventListener('change', function(e) { self.watchFile(e.target.files[0]); });
+    document.addEventListener('dragover', function(e) { e.preventDefault(); });
+    document.addEventListener('drop', function(e) {
+      e.preventDefault();
+      self.watchFile(e.dataTransfer.files[0]);
+    });
+  },
+};
