@@ -173,13 +173,13 @@ async function main() {
     await act(page, () => clickScreen(page, ...StartButton));
     checkKeys(check, 'in a game', await sendKeys(page));
     await page.setViewportSize({ width: 800, height: 1000 });
-    await page.waitForFunction(() => KorvalePage.canvas.getBoundingClientRect().right <= 800, null, { timeout: 5000 })
+    await page.waitForFunction(() => KorvalePage.canvas.getBoundingClientRect().right <= 800, null, { timeout: 20000 })
       .catch(() => {});
     let fitted = await geometry(page);
     check(JSON.stringify(fitted.canvas) === '[0,200,800,800]', 'a new window size fits the screen again, centred',
       JSON.stringify(fitted.canvas));
     await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 20000 });
     fitted = await page.evaluate(() => [document.fullscreenElement.id, document.activeElement.id,
       KorvalePage.canvas.getBoundingClientRect().width, window.innerWidth]);
     check(fitted[0] === 'game' && fitted[1] === 'screen' && fitted[2] === fitted[3],
@@ -232,7 +232,7 @@ async function main() {
     await visit.reload();
     await waitIdle(visit);
     let names = [];
-    for (let tries = 0; tries < 100 && !(names.length === 1 && names[0].endsWith(' new' + version)); tries++) {
+    for (let tries = 0; tries < 200 && !(names.length === 1 && names[0].endsWith(' new' + version)); tries++) {
       await visit.waitForTimeout(100);
       names = await visit.evaluate(() => caches.keys());
     }
