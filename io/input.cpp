@@ -39,30 +39,39 @@ void DiscardWaitingKeys() {
   while (ConsoleKeyPressed()) ReadKeyCode();
 }
 
-InputEvent WaitCommand(uint8_t& key, bool anyKey, bool awayEnds) {
-  const bool mouse = Input.MousePresent;
-  const bool keys = !mouse || anyKey || Preferences.keysWithMouse;
-  const bool away = awayEnds && Preferences.pauseWhenAway;
-  if (mouse) ShowMouseCursor();
-  InputEvent event = InputEvent::Key;
-  for (;; WaitForInput()) {
-    if (mouse) {
-      PollMousePress();
-      if (Input.MousePressed) {
-        event = InputEvent::Click;
-        break;
-      }
-    }
-    if (keys && ConsoleKeyPressed()) {
-      key = ReadKeyCode();
-      break;
-    }
-    if (away && PlayerWentAway()) {
-      event = InputEvent::Away;
-      break;
-    }
+namespace {
+
+// One look at what may end a wait besides a press: a key (read into key) when
+// keys are taken, the player going away when that ends the wait.
+bool KeyOrAway(bool keys, bool away, uint8_t& key, InputEvent& event) {
+  if (keys && ConsoleKeyPressed()) {
+    key = ReadKeyCode();
+    event = InputEvent::Key;
+    return true;
   }
-  if (mouse) HideMouseCursor();
+  if (away && PlayerWentAway()) {
+    event = InputEvent::Away;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+InputEvent WaitMousePress(uint8_t& key, bool keys, bool away) {
+  ShowMouseCursor();
+  InputEvent event = InputEvent::Click;
+  for (PollMousePress(); !Input.MousePressed && !KeyOrAway(keys, away, key, event); PollMousePress())
+    WaitForInput();
+  HideMouseCursor();
+  return event;
+}
+
+InputEvent WaitCommand(uint8_t& key, bool anyKey, bool awayEnds) {
+  const bool away = awayEnds && Preferences.pauseWhenAway;
+  if (Input.MousePresent) return WaitMousePress(key, anyKey || Preferences.keysWithMouse, away);
+  InputEvent event = InputEvent::Key;
+  while (!KeyOrAway(true, away, key, event)) WaitForInput();
   return event;
 }
 
