@@ -2,6 +2,8 @@
 // game opens (the largest whole factor of 640 x 480 that fits the screen)
 // and full screen. Needs an X server; without one it says so and stops.
 #include "bench/screens.h"
+#include "game/tiles.h"
+#include "screen/gamescreen.h"
 #include "host/host.h"
 #include "host/sdl/desktop.h"
 #include "screen/graph/graph.h"
@@ -15,24 +17,34 @@ DesktopOptions Desktop;
 
 namespace {
 
+// The game's window is the first that SDL made (id 1).
+
 // Handles what the window system sent: size changes above all.
 void HandleEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-// Presents the frame, a register recoloured each time so that every present
-// shows a new picture.
+// Presents frames one after the other. Palette: a register recoloured each
+// time, so that every row changes. Turn: what one turn of the game changes,
+// a tile placed and the panel's values drawn again, and back.
 void Present(benchmark::State& state) {
   uint32_t colours[16];
   for (int i = 0; i < 16; i++) colours[i] = EgaColourRgb(Graph.registers[i]);
+  const bool palette = state.range(0) == 0;
+  DrawLargestGameScreen();
+  const std::vector<uint8_t> before = Graph.pixels;
+  DrawTile(3, 4, MakeTile(9, 9, 9, 9), false);
+  DrawPanelValues();
+  const std::vector<uint8_t> after = Graph.pixels;
   int window = 0, height = 0;
   SDL_GetWindowSize(SDL_GetWindowFromID(1), &window, &height);
-  state.SetLabel(std::to_string(window) + " x " + std::to_string(height));
+  state.SetLabel(std::to_string(window) + " x " + std::to_string(height) + (palette ? ", palette" : ", turn"));
   uint32_t step = 0;
   for (auto _ : state) {
-    colours[10] = (++step & 1) ? 0x55FF55 : 0x00AA00;
-    HostPresent(Graph.pixels.data(), Graph.width, Graph.height, colours);
+    step++;
+    if (palette) colours[10] = (step & 1) ? 0x55FF55 : 0x00AA00;
+    HostPresent((palette || step & 1 ? after : before).data(), Graph.width, Graph.height, colours);
   }
 }
 
@@ -40,7 +52,7 @@ void BM_PresentWindow(benchmark::State& state) { Present(state); }
 
 // Full screen as Alt+Enter makes it, once the window has taken the size.
 void BM_PresentFullScreen(benchmark::State& state) {
-  ToggleFullScreen();
+  if (!(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN_DESKTOP)) ToggleFullScreen();
   for (int i = 0; i < 100 && !(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN_DESKTOP); i++) {
     SDL_Delay(10);
     HandleEvents();
@@ -63,8 +75,9 @@ int main(int argc, char** argv) {
   PresentIfChanged();  // the window appears with its first frame
   SDL_Delay(200);
   HandleEvents();
-  benchmark::RegisterBenchmark("BM_PresentWindow", BM_PresentWindow)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BM_PresentFullScreen", BM_PresentFullScreen)->Unit(benchmark::kMicrosecond);
+  // The window first, then full screen: the order they run in.
+  benchmark::RegisterBenchmark("BM_PresentWindow", BM_PresentWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_PresentFullScreen", BM_PresentFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   HostCloseScreen();

@@ -1,8 +1,10 @@
-// The desktop window: the screen scaled to fit with its 4:3 shape and sharp
-// pixels, presented only when the game hands over a changed frame, and the
-// mouse cursor made from the driver's two masks.
+// The desktop window: the screen scaled to fit with its 4:3 shape and even
+// pixels, presented only when the game hands over a changed frame (and then
+// only the rows that changed), and the mouse cursor made from the driver's
+// two masks.
 #include "host/host.h"
 #include "host/sdl/desktop.h"
+#include "host/sdl/scale.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,11 +18,25 @@ const auto StartTime = std::chrono::steady_clock::now();
 
 struct WindowState {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
   int width = 640, height = 480;  // the screen, in its own pixels
-  SDL_Rect target{};              // where the screen lies, in renderer pixels
+  SDL_Rect target{};              // where the screen lies, in window pixels
+  // The frame as presented last, and its colours as the window shows them.
+  std::vector<uint8_t> frame;
+  uint32_t colours[16] = {};
+  uint32_t mapped[16] = {};
+  // For each target column and row, the screen pixels its sample lies
+  // between (see WindowResized); the columns with the colours shown.
+  std::vector<Tap> tapsX, tapsY;
+  ScaledColumns columns;
+  // Target rows made from screen rows: the last two of this present.
+  std::vector<uint32_t> rowPixels[2];
+  int rowOf[2] = {-1, -1};
+  // When the window's pixels are not 8 bits a colour: the picture is drawn
+  // here, as RGB888, and copied into the window.
+  SDL_Surface* staging = nullptr;
   bool presented = false;
+  bool repaint = true;   // the whole window, its borders too
+  bool allRows = true;   // every row of the screen, its colours having changed
   uint16_t andMask[16] = {}, xorMask[16] = {};
   int hotX = 0, hotY = 0;
   bool shapeSet = false;
@@ -35,12 +51,10 @@ bool Chosen(const char* variable, const char* value) {
 
 void CloseWindow() {
   if (W.cursor) SDL_FreeCursor(W.cursor);
-  if (W.texture) SDL_DestroyTexture(W.texture);
-  if (W.renderer) SDL_DestroyRenderer(W.renderer);
+  SDL_FreeSurface(W.staging);
   if (W.window) SDL_DestroyWindow(W.window);
   W.cursor = nullptr;
-  W.texture = nullptr;
-  W.renderer = nullptr;
+  W.staging = nullptr;
   W.window = nullptr;
 }
 
@@ -78,9 +92,7 @@ void UpdateCursor() {
 
 // The window, hidden until the first frame; the display it can show.
 HostDisplay OpenWindow() {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "KORVALE");
@@ -102,8 +114,8 @@ HostDisplay OpenWindow() {
   W.window = SDL_CreateWindow("KORVALE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * factor,
                               480 * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                   (Desktop.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (W.window) W.renderer = SDL_CreateRenderer(W.window, -1, 0);
-  if (!W.renderer) {
+  // The window's own pixels, which the screen is drawn into.
+  if (!W.window || !SDL_GetWindowSurface(W.window)) {
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return HostDisplay::None;
@@ -116,6 +128,101 @@ HostDisplay OpenWindow() {
   return Desktop.ega || Chosen("KORVALE_DISPLAY", "ega") ? HostDisplay::Ega : HostDisplay::Vga;
 }
 
+// The size of the window's pixels, which the screen is drawn into.
+bool WindowPixels(int& w, int& h) {
+  SDL_Surface* pixels = W.window ? SDL_GetWindowSurface(W.window) : nullptr;
+  if (!pixels) return false;
+  w = pixels->w;
+  h = pixels->h;
+  return true;
+}
+
+// Screen row y scaled across the target, kept in one of the two caches.
+const uint32_t* TargetRow(const uint8_t* pixels, int y) {
+  const int slot = W.rowOf[0] == y ? 0 : W.rowOf[1] == y ? 1 : -1;
+  if (slot >= 0) return W.rowPixels[slot].data();
+  // Replace the older of the two: rows are asked for from the top down.
+  const int free = W.rowOf[0] < W.rowOf[1] ? 0 : 1;
+  W.rowPixels[free].resize(W.tapsX.size());
+  ScaleRow(W.columns, pixels + static_cast<size_t>(y) * W.width, W.rowPixels[free].data());
+  W.rowOf[free] = y;
+  return W.rowPixels[free].data();
+}
+
+// Black around the target, after the window changed.
+void ClearBorders(SDL_Surface* window) {
+  const SDL_Rect t = W.target;
+  const SDL_Rect borders[4] = {{0, 0, window->w, t.y},
+                               {0, t.y + t.h, window->w, window->h - t.y - t.h},
+                               {0, t.y, t.x, t.h},
+                               {t.x + t.w, t.y, window->w - t.x - t.w, t.h}};
+  SDL_FillRects(window, borders, 4, SDL_MapRGB(window->format, 0, 0, 0));
+}
+
+// Shows the frame: the target rows made from screen rows that differ from
+// the frame shown last (all of them after a change of colours or of the
+// window), each run of them updated as one rectangle.
+void Show(const uint8_t* pixels) {
+  SDL_Surface* window = W.window ? SDL_GetWindowSurface(W.window) : nullptr;
+  if (!window || !W.presented) return;
+  if (W.target.x + W.target.w > window->w || W.target.y + W.target.h > window->h) WindowResized();
+  const SDL_PixelFormat* f = window->format;
+  SDL_Surface* into = window;
+  if (f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss) {
+    if (!W.staging || W.staging->w != window->w || W.staging->h != window->h) {
+      SDL_FreeSurface(W.staging);
+      W.staging = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_RGB888);
+      W.repaint = true;
+    }
+    if (!W.staging) return;
+    into = W.staging;
+  }
+  if (W.repaint) {
+    ClearBorders(into);
+    W.allRows = true;
+  }
+  if (W.allRows) {
+    for (int i = 0; i < 16; i++)
+      W.mapped[i] = SDL_MapRGB(into->format, static_cast<Uint8>(W.colours[i] >> 16),
+                               static_cast<Uint8>(W.colours[i] >> 8), static_cast<Uint8>(W.colours[i]));
+    MakeColumns(W.tapsX, W.mapped, W.columns);
+  }
+  W.rowOf[0] = W.rowOf[1] = -1;
+  std::vector<bool> changed(static_cast<size_t>(W.height), W.allRows);
+  for (int y = 0; y < W.height && !W.allRows; y++) {
+    const size_t at = static_cast<size_t>(y) * W.width;
+    if (std::memcmp(pixels + at, &W.frame[at], static_cast<size_t>(W.width)) == 0) continue;
+    changed[static_cast<size_t>(y)] = true;
+  }
+  std::vector<SDL_Rect> rects;
+  for (int o = 0; o < W.target.h; o++) {
+    const Tap& t = W.tapsY[static_cast<size_t>(o)];
+    if (!changed[static_cast<size_t>(t.a)] && !changed[static_cast<size_t>(t.b)]) continue;
+    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
+                                                static_cast<size_t>(W.target.y + o) * into->pitch) + W.target.x;
+    const uint32_t* upper = TargetRow(pixels, t.a);
+    if (t.weight == 0) {
+      std::memcpy(out, upper, static_cast<size_t>(W.target.w) * 4);
+    } else {
+      BlendRows(upper, TargetRow(pixels, t.b), t.weight, out, W.target.w);
+    }
+    if (!rects.empty() && rects.back().y + rects.back().h == W.target.y + o)
+      rects.back().h++;
+    else
+      rects.push_back({W.target.x, W.target.y + o, W.target.w, 1});
+  }
+  if (pixels != W.frame.data()) std::copy(pixels, pixels + W.frame.size(), W.frame.begin());
+  if (into != window) {
+    if (W.repaint) rects.assign(1, {0, 0, window->w, window->h});
+    for (SDL_Rect r : rects) SDL_BlitSurface(W.staging, &r, window, &r);
+  }
+  if (W.repaint)
+    SDL_UpdateWindowSurface(W.window);
+  else if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(W.window, rects.data(), static_cast<int>(rects.size()));
+  W.repaint = W.allRows = false;
+}
+
 }  // namespace
 
 HostDisplay HostDetectDisplay() { return AnsweredDisplay(OpenWindow()); }
@@ -123,7 +230,7 @@ HostDisplay HostDetectDisplay() { return AnsweredDisplay(OpenWindow()); }
 void HostOpenScreen(int width, int height) {
   W.width = width;
   W.height = height;
-  W.texture = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  W.frame.assign(static_cast<size_t>(width) * height, 0);
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -139,51 +246,55 @@ void HostCloseScreen() {
 }
 
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {
-  void* out = nullptr;
-  int pitch = 0;
-  if (!W.texture || SDL_LockTexture(W.texture, nullptr, &out, &pitch) != 0) return;
-  for (int y = 0; y < height; y++) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch);
-    const uint8_t* in = pixels + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; x++) row[x] = colours[in[x] & 15];
+  if (W.frame.size() != static_cast<size_t>(width) * height) return;
+  if (!std::equal(colours, colours + 16, W.colours)) {
+    std::copy(colours, colours + 16, W.colours);
+    W.allRows = true;
   }
-  SDL_UnlockTexture(W.texture);
-  if (W.presented) {
+  if (!W.presented) {
+    // The window appears with its first frame; the sound device, slow to
+    // open on some machines, is opened after it (no sound comes earlier).
+    W.presented = true;
+    std::copy(pixels, pixels + W.frame.size(), W.frame.begin());
+    SDL_ShowWindow(W.window);
+    WindowResized();
     RepaintWindow();
+    if (Chosen("KORVALE_TIMING", "1")) {
+      std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - StartTime;
+      std::fprintf(stderr, "korvale: first frame after %.1f ms\n", ms.count());
+    }
+    OpenSpeaker();
     return;
   }
-  // The window appears with its first frame; the sound device, slow to
-  // open on some machines, is opened after it (no sound comes earlier).
-  W.presented = true;
-  SDL_ShowWindow(W.window);
-  WindowResized();
-  RepaintWindow();
-  if (Chosen("KORVALE_TIMING", "1")) {
-    std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - StartTime;
-    std::fprintf(stderr, "korvale: first frame after %.1f ms\n", ms.count());
-  }
-  OpenSpeaker();
+  Show(pixels);
 }
 
 void RepaintWindow() {
-  if (!W.presented) return;
-  SDL_SetRenderDrawColor(W.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(W.renderer);
-  SDL_RenderCopy(W.renderer, W.texture, nullptr, &W.target);
-  SDL_RenderPresent(W.renderer);
+  W.repaint = true;
+  Show(W.frame.data());
 }
 
-// The widest 4:3 rectangle that fits the window, centred. An EGA screen's
-// 640 x 350 is stretched to it as an EGA monitor showed it.
+// The widest 4:3 rectangle that fits the window, centred (an EGA screen's
+// 640 x 350 stretched to it, as an EGA monitor showed it), and the largest
+// whole factors that do not exceed it. With --integer-scale the screen takes
+// just the whole factors, centred, when they fit.
 void WindowResized() {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(W.renderer, &w, &h);
+  if (!WindowPixels(w, h)) return;
   int fitW = w, fitH = w * 3 / 4;
   if (fitH > h) {
     fitH = h;
     fitW = h * 4 / 3;
   }
+  const int factorX = std::max(1, fitW / W.width), factorY = std::max(1, fitH / W.height);
+  if (Desktop.integerScale && W.width * factorX <= w && W.height * factorY <= h) {
+    fitW = W.width * factorX;
+    fitH = W.height * factorY;
+  }
   W.target = {(w - fitW) / 2, (h - fitH) / 2, fitW, fitH};
+  W.tapsX = AxisTaps(W.width, factorX, fitW);
+  W.tapsY = AxisTaps(W.height, factorY, fitH);
+  W.repaint = true;
   UpdateCursor();
 }
 
@@ -197,8 +308,8 @@ void ToggleFullScreen() {
 void ScreenPoint(int windowX, int windowY, uint16_t& x, uint16_t& y) {
   int windowW = 1, windowH = 1, outputW = 1, outputH = 1;
   SDL_GetWindowSize(W.window, &windowW, &windowH);
-  SDL_GetRendererOutputSize(W.renderer, &outputW, &outputH);
-  // Window units to renderer pixels (they differ on HiDPI displays), then
+  WindowPixels(outputW, outputH);
+  // Window units to pixels (they differ on HiDPI displays), then
   // into the screen rectangle.
   const int64_t px = static_cast<int64_t>(windowX) * outputW / std::max(1, windowW) - W.target.x;
   const int64_t py = static_cast<int64_t>(windowY) * outputH / std::max(1, windowH) - W.target.y;

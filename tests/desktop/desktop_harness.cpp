@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -21,14 +22,33 @@ namespace {
 
 struct Rect { int x, y, w, h; };
 
-// Where the game puts its screen: the widest 4:3 rectangle, centred.
-Rect Target(int width, int height) {
+// Where the game puts its screen of screenW x screenH: the widest 4:3
+// rectangle, centred; with --integer-scale the largest whole factors of the
+// screen that fit it, centred.
+Rect Target(int width, int height, int screenW, int screenH, bool integerScale) {
   int w = width, h = width * 3 / 4;
   if (h > height) {
     h = height;
     w = height * 4 / 3;
   }
+  if (integerScale) {
+    w = screenW * std::max(1, w / screenW);
+    h = screenH * std::max(1, h / screenH);
+  }
   return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+// One axis of the even scaling: the screen's pixels first made blocks of the
+// largest whole factor that fits size, that image then stretched linearly to
+// size (pixel centres to pixel centres). Target pixel o samples between the
+// screen pixels a and b, b taking the share f.
+struct Sample { int a, b; double f; };
+
+Sample AxisSample(int o, int screen, int size) {
+  const int factor = std::max(1, size / screen), sharp = screen * factor;
+  const double u = std::clamp((o + 0.5) * sharp / size - 0.5, 0.0, sharp - 1.0);
+  const int at = static_cast<int>(u), next = std::min(at + 1, sharp - 1);
+  return {at / factor, next / factor, at / factor == next / factor ? 0.0 : u - at};
 }
 
 bool Skipped(const std::vector<Area>& skip, int x, int y) {
@@ -62,25 +82,33 @@ void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 
 bool XvfbInstalled() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
-int Mismatches(const Capture& window, const Shot& shot, const std::vector<Area>& skip) {
-  const Rect t = Target(window.width, window.height);
-  const bool whole = t.w % shot.width == 0 && t.h % shot.height == 0;
-  const int kx = t.w / shot.width, ky = t.h / shot.height;
+int Mismatches(const Capture& window, const Shot& shot, const std::vector<Area>& skip, bool integerScale) {
+  const Rect t = Target(window.width, window.height, shot.width, shot.height, integerScale);
   int wrong = 0;
-  for (int y = 0; y < shot.height; y++)
-    for (int x = 0; x < shot.width; x++) {
-      if (Skipped(skip, x, y)) continue;
-      const uint32_t colour = shot.colours[shot.At(x, y)];
-      bool same = true;
-      if (whole) {
-        for (int dy = 0; dy < ky; dy++)
-          for (int dx = 0; dx < kx; dx++) same = same && window.At(t.x + x * kx + dx, t.y + y * ky + dy) == colour;
-      } else {
-        same = window.At(t.x + (2 * x + 1) * t.w / (2 * shot.width), t.y + (2 * y + 1) * t.h / (2 * shot.height)) ==
-               colour;
+  for (int oy = 0; oy < t.h; oy++) {
+    const Sample sy = AxisSample(oy, shot.height, t.h);
+    for (int ox = 0; ox < t.w; ox++) {
+      const Sample sx = AxisSample(ox, shot.width, t.w);
+      if (Skipped(skip, sx.a, sy.a) || Skipped(skip, sx.b, sy.a) || Skipped(skip, sx.a, sy.b) ||
+          Skipped(skip, sx.b, sy.b))
+        continue;
+      const uint32_t shown = window.At(t.x + ox, t.y + oy);
+      if (sx.f == 0 && sy.f == 0) {
+        wrong += shown != shot.colours[shot.At(sx.a, sy.a)];
+        continue;
       }
-      wrong += !same;
+      // A seam: the four pixels blended, to within the rounding of 8 bits.
+      for (int shift : {0, 8, 16}) {
+        auto channel = [&](int x, int y) { return static_cast<int>(shot.colours[shot.At(x, y)] >> shift & 255); };
+        const double upper = channel(sx.a, sy.a) * (1 - sx.f) + channel(sx.b, sy.a) * sx.f;
+        const double lower = channel(sx.a, sy.b) * (1 - sx.f) + channel(sx.b, sy.b) * sx.f;
+        if (std::abs(static_cast<int>(shown >> shift & 255) - (upper * (1 - sy.f) + lower * sy.f)) > 3) {
+          wrong++;
+          break;
+        }
+      }
     }
+  }
   return wrong;
 }
 
@@ -202,10 +230,14 @@ void DesktopRun::Type(const std::string& text) { Xdotool(display, "type --delay 
 
 void DesktopRun::Click(int x, int y) {
   const Capture now = Grab();
-  const Rect t = Target(now.width, now.height);
+  const Rect t = Target(now.width, now.height, 640, screenHeight, IntegerScale());
   const int wx = t.x + (2 * x + 1) * t.w / (2 * 640), wy = t.y + (2 * y + 1) * t.h / (2 * screenHeight);
   Xdotool(display, "mousemove --window " + std::to_string(window) + " " + std::to_string(wx) + " " +
                        std::to_string(wy) + " click 1");
+}
+
+bool DesktopRun::IntegerScale() const {
+  return std::find(arguments.begin(), arguments.end(), "--integer-scale") != arguments.end();
 }
 
 void DesktopRun::Resize(int width, int height) {
@@ -282,7 +314,7 @@ int DesktopRun::WaitForScreen(const Shot& shot, const std::vector<Area>& skip, d
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     const Capture now = Grab();
-    const int wrong = now.width > 0 ? Mismatches(now, shot, skip) : shot.width * shot.height;
+    const int wrong = now.width > 0 ? Mismatches(now, shot, skip, IntegerScale()) : shot.width * shot.height;
     if (wrong == 0 || std::chrono::steady_clock::now() > end) return wrong;
     Pause(0.05);
   }

@@ -22,11 +22,15 @@ struct Capture {
 // A screen rectangle, edges included, left out of a comparison.
 struct Area { int x1, y1, x2, y2; };
 
-// How many screen pixels of the shot the window shows in another colour,
-// the shot being scaled into the window's widest centred 4:3 rectangle.
-// At a whole factor every window pixel of a screen pixel's block counts;
-// otherwise the centre of each pixel's block.
-int Mismatches(const Capture& window, const Shot& shot, const std::vector<Area>& skip = {});
+// How many pixels of the window's picture show another colour than the
+// shot scaled as the game scales it: into the window's widest centred 4:3
+// rectangle (with integerScale by whole factors only, centred), the shot's
+// pixels first made blocks of the largest whole factor that fits, that image
+// then stretched linearly. Where a block fills a window pixel the colour must
+// be exact; a seam's blend may be off by 3 in a channel. Window pixels that
+// take from a pixel of skip are left out.
+int Mismatches(const Capture& window, const Shot& shot, const std::vector<Area>& skip = {},
+               bool integerScale = false);
 
 struct DesktopRun {
   int display = -1;
@@ -55,6 +59,7 @@ struct DesktopRun {
   void Type(const std::string& text);
   void Click(int x, int y);
   void Resize(int width, int height);
+  bool IntegerScale() const;  // the arguments ask for --integer-scale
 
   Capture Grab() const;
   // The names of the atoms in the window's _NET_WM_STATE.

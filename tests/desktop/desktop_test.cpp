@@ -3,6 +3,7 @@
 #include "desktop_harness.h"
 #include "io/input.h"
 #include "replay_runner.h"
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -86,6 +87,55 @@ TEST(Desktop, ResizedWindowKeepsTheShapeAndMapsClicks) {
   // Hidden and shown again, the window is drawn anew.
   const std::string id = std::to_string(run.window);
   ASSERT_TRUE(Xdotool(run.display, "windowunmap --sync " + id + " windowmap --sync " + id));
+  EXPECT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
+}
+
+// Between whole factors: the screen at 2 x (the largest whole factor that
+// fits 1333 x 1000) stretched smoothly, every pixel the same span with a
+// blended seam between neighbours, as the harness's own scaling has it.
+TEST(Desktop, EvenPixelsAtAFractionalWindowSize) {
+  SKIP_WITHOUT_XVFB();
+  auto shots = ReplayShots("even", "mouse on\nshot mouse.png\n", {"mouse"});
+  DesktopRun run;
+  ASSERT_TRUE(run.Start(FreshDir("even", true)));
+  run.Resize(1340, 1000);  // still on the X screen, so that it can be grabbed
+  EXPECT_EQ(run.WaitForScreen(shots["mouse"]), 0);
+  const Capture window = run.Grab();
+  ASSERT_EQ(window.width, 1340);
+  // Seams show colours of no register; plain nearest scaling has none.
+  const Shot& shot = shots["mouse"];
+  int blended = 0;
+  for (int y = 0; y < 1000; y++)
+    for (int x = 3; x < 3 + 1333; x++)
+      blended += std::find(shot.colours, shot.colours + 16, window.At(x, y)) == shot.colours + 16;
+  EXPECT_GT(blended, 10000);
+  EXPECT_EQ(window.At(2, 500), 0u) << "black beside the picture";
+}
+
+// --integer-scale: whole factors only, centred, black borders; clicks map
+// into the smaller picture.
+TEST(Desktop, IntegerScaleKeepsWholeFactorsWithBlackBorders) {
+  SKIP_WITHOUT_XVFB();
+  auto shots = ReplayShots("integer", "mouse on\nshot mouse.png\nclick 400 326\nshot keyboard.png\n",
+                           {"mouse", "keyboard"});
+  DesktopRun run;
+  run.arguments = {"--dir", ".", "--integer-scale"};
+  ASSERT_TRUE(run.Start(FreshDir("integer", true)));
+  EXPECT_EQ(run.WaitForScreen(shots["mouse"]), 0) << "1280 x 960: a whole factor already";
+  run.Resize(1000, 600);
+  EXPECT_EQ(run.WaitForScreen(shots["mouse"]), 0);
+  // 640 x 480 at (180, 60): factor 1, where the even scaling would fill 800 x 600.
+  const Capture window = run.Grab();
+  ASSERT_EQ(window.width, 1000);
+  for (int i = 0; i < 600; i += 50) {
+    EXPECT_EQ(window.At(179, i), 0u);
+    EXPECT_EQ(window.At(820, i), 0u);
+  }
+  for (int i = 0; i < 1000; i += 50) {
+    EXPECT_EQ(window.At(i, 59), 0u);
+    EXPECT_EQ(window.At(i, 540), 0u);
+  }
+  run.Click(MouseOffX, MouseOffY);
   EXPECT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
 }
 
