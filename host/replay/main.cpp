@@ -43,6 +43,11 @@ int main(int argc, char** argv) {
   }
   std::vector<ReplayLine> lines;
   if (!ParseReplayScript(text.str(), lines)) return 2;
-  StartReplay(std::move(lines));
-  KorvaleMain();
+  try {
+    StartReplay(std::move(lines));
+    KorvaleMain();
+  } catch (const ReplayEnded& end) {
+    std::fflush(stdout);
+    return end.status;
+  }
 }

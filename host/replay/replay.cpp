@@ -28,7 +28,7 @@ void Trace(const std::string& line) {
 [[noreturn]] void Fail(const ReplayLine& line, const std::string& message) {
   std::fprintf(stderr, "korvale-replay: %d: %s\n", line.number, message.c_str());
   std::fflush(stdout);
-  std::exit(2);
+  throw ReplayEnded{2};
 }
 
 // Before the first frame the screen is blank: register 0 everywhere, at the
@@ -76,7 +76,7 @@ void HostWaitInput() {
     if (ScriptEnded()) {
       std::fflush(stdout);
       std::fputs("korvale-replay: script ended while waiting for input\n", stderr);
-      std::exit(3);
+      throw ReplayEnded{3};
     }
     const ReplayLine& line = R.lines[R.next++];
     if (line.verb == "shot") {
@@ -120,5 +120,5 @@ void HostExit(int code) {
   std::fflush(stdout);
   const std::vector<std::string> unmet = UnmetExpectations(R.lines);
   for (const std::string& message : unmet) std::fprintf(stderr, "korvale-replay: %s\n", message.c_str());
-  std::exit(unmet.empty() ? code : 4);
+  throw ReplayEnded{unmet.empty() ? code : 4};
 }

@@ -22,3 +22,10 @@ struct ReplayFrame {
   uint32_t colours[16] = {};
 };
 extern ReplayFrame LastFrame;
+
+// The end of the run with its exit status (the program's exit code, or the
+// runner's own status), thrown by the host: korvale-replay ends with it, and
+// a caller that runs the program in its own process (a fuzz target) goes on.
+struct ReplayEnded {
+  int status;
+};

@@ -361,7 +361,7 @@ TEST(EnterName, StoresTheTypedNameAndWritesTheTable) {
 }
 
 // The field as it stands while the name entry waits for the next key: the
-// script ends there, and the exit hook compares the screen.
+// script ends there, and the screen is compared.
 struct FieldCase {
   const char* what;
   std::vector<int32_t> list;
@@ -381,18 +381,16 @@ const FieldCase FieldCases[] = {
     {"Backspace erases the last character and moves the cursor back", {}, 500, 152, "type abc\nkey Backspace", "AB_"},
 };
 
-FieldCase CurrentField;
-
-void CompareFieldAtExit() {
-  const std::string& cells = CurrentField.cells;
-  const std::string difference = RowDifference(Y(CurrentField.rowY), cells + std::string(13 - cells.size(), ' '), 12);
-  if (!difference.empty()) Fail(difference);
-  _exit(0);
-}
-
 [[noreturn]] void TypeUntilTheScriptEnds(const std::string& dir, const FieldCase& c) {
-  std::atexit(CompareFieldAtExit);
-  RunGameEnd(dir, c.script, c.score, false);
+  try {
+    RunGameEnd(dir, c.script, c.score, false);
+  } catch (const ReplayEnded& end) {
+    if (end.status != 3) Fail("the run ended with " + std::to_string(end.status));
+    const std::string& cells = c.cells;
+    const std::string difference = RowDifference(Y(c.rowY), cells + std::string(13 - cells.size(), ' '), 12);
+    if (!difference.empty()) Fail(difference);
+    _exit(0);
+  }
   Fail("the name entry ended before the script");
 }
 
@@ -401,7 +399,6 @@ TEST(EnterName, DrawsTheFieldAndTheCursor) {
     SCOPED_TRACE(c.what);
     const std::string dir = TestDir("name-field");
     WriteFileBytes(dir + "/KORVALE.REC", FileWithList(FieldSize, FieldLevel, c.list));
-    CurrentField = c;
     EXPECT_EXIT(TypeUntilTheScriptEnds(dir, c), ::testing::ExitedWithCode(0), "");
     fs::remove_all(dir);
   }
