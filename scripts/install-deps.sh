@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purposes:
 #   build  - compile the game (all hosts but the web)
-#   test   - run every test (desktop under Xvfb, the web page in Chromium)
+#   test   - run every test (desktop under Xvfb, the web page in Chromium,
+#            the fuzz targets' seed corpora)
+#   fuzz   - build and run the libFuzzer targets (clang)
 # Uses sudo when not run as root. Installs nothing that is already there.
 set -euo pipefail
 
@@ -9,12 +11,14 @@ build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-dat
 test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
       emscripten nodejs npm chromium desktop-file-utils appstream man-db dpkg-dev
       xfonts-base)
+fuzz=(clang libclang-rt-14-dev)
 
 want=()
 for purpose in "$@"; do
   case "$purpose" in
     build) want+=("${build[@]}") ;;
-    test) want+=("${build[@]}" "${test[@]}") ;;
+    test) want+=("${build[@]}" "${test[@]}" "${fuzz[@]}") ;;
+    fuzz) want+=("${build[@]}" "${fuzz[@]}") ;;
     *) echo "install-deps: unknown purpose $purpose" >&2; exit 2 ;;
   esac
 done

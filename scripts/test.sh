@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then runs
-# the unit and end-to-end tests again under AddressSanitizer and UBSan.
+# the unit and end-to-end tests again under AddressSanitizer and UBSan, and
+# the fuzz targets on their seed corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -9,6 +10,11 @@ npm ci --prefix tests/web --no-audit --no-fund
 cmake -S . -B build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The fuzz targets (clang) replay their seed corpora: seconds, no fuzzing.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKORVALE_FUZZ=ON -DBUILD_TESTING=OFF
+cmake --build build-fuzz -j"$jobs" --target fuzz-settings fuzz-records fuzz-help fuzz-script
+ctest --test-dir build-fuzz/fuzz --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DKORVALE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-sanitize -j"$jobs" --target korvale-unit-tests korvale-e2e-tests
