@@ -61,5 +61,9 @@ HostDisplay AnsweredDisplay(HostDisplay window);
 // a key first.
 void EndRun();
 
+// A hangup (the terminal closed) is taken as SIGTERM, a request to quit; one
+// that the parent set to be ignored (nohup) stays ignored.
+void TakeHangUpAsTerminate();
+
 // The real time of day and date.
 void RealClock(HostTime& time, HostDate& date);

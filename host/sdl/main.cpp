@@ -12,6 +12,7 @@
 DesktopOptions Desktop;
 
 int main(int argc, char** argv) {
+  TakeHangUpAsTerminate();
   std::string error;
   switch (ParseOptions(argc, argv, Desktop, error)) {
     case OptionsResult::Help: std::fputs(UsageText().c_str(), stdout); return 0;
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
     const bool own = Desktop.dir.empty();
     if (!EnterGameFolder(own ? DefaultGameFolder() : Desktop.dir, own, error)) {
       HostReportError("korvale: " + error);
+      return 1;
+    }
+    // One run per game folder, before any of its files is touched.
+    if (!LockGameFolder()) {
+      HostReportError("KORVALE is already running in this folder");
       return 1;
     }
     LoadPreferences(Desktop.preferences);

@@ -29,6 +29,8 @@ std::tm LocalNow(int& milliseconds) {
 
 void Interrupted(int) {}
 
+void HangUp(int) { raise(SIGTERM); }
+
 // One key from a terminal, taken without Enter and without echo; 0 at once
 // when standard input is no terminal or at its end. Ctrl+C or SIGTERM end
 // the wait (and give 0), leaving the terminal as it was.
@@ -87,6 +89,15 @@ uint8_t HostConsoleReadKey() {
 
 // A terminal shows standard error; started from a menu nobody would see it,
 // so a message box shows the text too (nothing when no display answers).
+void TakeHangUpAsTerminate() {
+  struct sigaction old {};
+  if (sigaction(SIGHUP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = HangUp;
+  sigemptyset(&hangUp.sa_mask);
+  sigaction(SIGHUP, &hangUp, nullptr);
+}
+
 void HostReportError(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);

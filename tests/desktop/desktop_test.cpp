@@ -5,6 +5,7 @@
 #include "replay_runner.h"
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/wait.h>
@@ -320,8 +321,42 @@ TEST_P(Quit, SavesTheRecordsAndEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(Desktop, Quit,
                          testing::Values(QuitCase{"MenuClosed", false, 0}, QuitCase{"GameClosed", true, 0},
                                          QuitCase{"MenuSigterm", false, SIGTERM},
-                                         QuitCase{"GameSigint", true, SIGINT}),
+                                         QuitCase{"GameSigint", true, SIGINT},
+                                         QuitCase{"MenuSighup", false, SIGHUP}),
                          [](const testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
+
+// Every file under folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderBytes(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path().string()) : std::vector<uint8_t>{};
+  return files;
+}
+
+// A second run in the folder of a running game is refused before it touches
+// any file; once the first is killed, the folder is free again.
+TEST(Desktop, ASecondRunInTheFolderIsRefused) {
+  SKIP_WITHOUT_XVFB();
+  const std::string dir = FreshDir("second-run", true), logs = FreshDir("second-run-logs");
+  DesktopRun first;
+  ASSERT_TRUE(first.Start(dir));
+  const auto before = FolderBytes(dir);
+  // No display for the second: the message box cannot wait for a click.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" + logs + "' timeout 20 '" +
+                              KORVALE_DESKTOP + "' --dir '" + dir + "' </dev/null >'" + logs + "/out' 2>'" + logs +
+                              "/err'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::vector<uint8_t> err = ReadBytes(logs + "/err");
+  EXPECT_EQ(std::string(err.begin(), err.end()), "KORVALE is already running in this folder\n");
+  EXPECT_EQ(FolderBytes(dir), before) << "the second run touched no file";
+
+  kill(first.game, SIGKILL);
+  first.WaitExit();
+  DesktopRun again;
+  EXPECT_TRUE(again.Start(dir)) << "a killed run holds no lock";
+}
 
 // Without a display the program prints the graphics failure line, does not
 // wait for a key (standard input is no terminal) and ends with 0.
