@@ -153,6 +153,7 @@ var KorvaleWeb = {
       this.hiddenSave = false;
       return 1;
     }
+    if (this.givingUp) await this.stopHere();
     this.waits++;
     this.idle = true;
     KorvalePage.keepOffline();
@@ -211,6 +212,7 @@ var KorvaleWeb = {
 
   // ---- Files -------------------------------------------------------------
   loadFiles: async function(dir) {
+    await this.playAlone();
     this.dir = dir;
     FS.mkdir(dir);
     FS.mount(IDBFS, {}, dir);
@@ -226,11 +228,18 @@ var KorvaleWeb = {
     await this.syncFiles();
   },
 
+  // Resolves true when the files were read from, or stored in, IndexedDB.
+  // A failure (no IndexedDB, no room) is said once; the files stay in memory.
   sync: function(fromStore) {
+    var self = this;
     return new Promise(function(resolve) {
       FS.syncfs(fromStore, function(error) {
-        if (error) err('korvale: the saved files could not be ' + (fromStore ? 'read' : 'written') + ': ' + error);
-        resolve();
+        if (error && !self.storageFault) {
+          self.storageFault = true;
+          err('korvale: the saved files could not be ' + (fromStore ? 'read' : 'written') + ': ' + error);
+          KorvalePage.showStorageFault();
+        }
+        resolve(!error);
       });
     });
   },
@@ -249,12 +258,57 @@ var KorvaleWeb = {
   },
 
   // Stores the files when they changed: the game's, or with recordings all.
+  // After a failure the next wait tries again.
   syncFiles: async function(recordings) {
     var game = this.fileStamp(false), all = this.fileStamp(true);
     if (recordings ? all === this.syncedAll : game === this.syncedGame) return;
-    await this.sync(false);
+    if (!(await this.sync(false))) return;
     this.syncedGame = game;
     this.syncedAll = all;
+  },
+
+  // ---- One tab at a time (Web Locks): a tab that finds the game open in
+  // another offers to take it over; the other then saves its records,
+  // stores its files, gives the lock up and stops. ---------------------------
+  lockName: 'korvale-game',
+
+  // Resolves true once this page holds the lock, false when it is taken and
+  // ifAvailable was asked. The lock is held until releaseLock is called or
+  // the page goes.
+  requestLock: function(options) {
+    var self = this;
+    return new Promise(function(granted) {
+      navigator.locks.request(self.lockName, options, function(lock) {
+        granted(lock !== null);
+        if (lock) return new Promise(function(release) { self.releaseLock = release; });
+      });
+    });
+  },
+
+  playAlone: async function() {
+    if (!navigator.locks || !window.BroadcastChannel) return;  // nothing to share the game with
+    var self = this;
+    this.channel = new BroadcastChannel(this.lockName);
+    if (!(await this.requestLock({ ifAvailable: true }))) {
+      KorvalePage.setLanguage(this.firstStartLanguage());
+      await KorvalePage.offerTakeOver();
+      this.channel.postMessage('take-over');
+      await this.requestLock({});
+    }
+    this.channel.onmessage = function(e) {
+      if (e.data !== 'take-over' || self.ended) return;
+      self.givingUp = true;
+      self.onHidden();  // the records are saved as for a hidden page, then the wait stops
+    };
+  },
+
+  // Another tab has the game now: the files are stored, the lock goes.
+  stopHere: async function() {
+    this.ended = true;
+    if (this.audio) this.audio.close();
+    if (this.releaseLock) this.releaseLock();
+    KorvalePage.showEnded(true);
+    await new Promise(function() {});  // never resolves
   },
 
   // ---- Speaker: a square wave; tones are placed on a time cursor that the
@@ -318,6 +372,7 @@ var KorvaleWeb = {
     this.ended = true;
     this.exitCode = code;
     if (this.audio) this.audio.close();
+    if (this.releaseLock) this.releaseLock();
     KorvalePage.showEnded();
     await new Promise(function() {});  // never resolves
   },

@@ -6,6 +6,8 @@ var KorvalePage = {
   // The page's texts in the game's languages (0 Portuguese, 1 English).
   texts: [
     { lang: 'pt', fullscreen: 'Tela cheia', typed: 'Seu nome', ended: 'O jogo terminou.', again: 'Jogar de novo',
+      elsewhere: 'O jogo está aberto em outra aba.', takeOver: 'Jogar aqui', movedOn: 'O jogo continua em outra aba.',
+      storage: 'Os recordes não podem ser guardados neste navegador.',
       line: 'Clique ou toque nos botões da tela. Para jogar com as teclas mostradas nela, escolha antes ' +
             '"Desativa mouse" no menu.',
       lineKeys: 'Clique ou toque nos botões da tela, ou use as teclas mostradas nela. Para colocar os dominós ' +
@@ -14,6 +16,8 @@ var KorvalePage = {
       preference: { 'marks': 'uma marca em cada cor dos dominós', 'pause-when-away': 'pausar ao sair da página',
                     'keys-with-mouse': 'teclas também com o mouse', 'clear-hints': 'dicas do teclado legíveis' } },
     { lang: 'en', fullscreen: 'Full screen', typed: 'Your name', ended: 'The game has ended.', again: 'Play again',
+      elsewhere: 'The game is open in another tab.', takeOver: 'Play here', movedOn: 'The game went on in another tab.',
+      storage: 'Records cannot be kept in this browser.',
       line: 'Click or tap the buttons on the screen. To play with the keys shown there, choose "Mouse off" ' +
             'in the menu first.',
       lineKeys: 'Click or tap the buttons on the screen, or press the keys shown there. To place tiles by ' +
@@ -33,8 +37,11 @@ var KorvalePage = {
     this.fullscreen.setAttribute('aria-label', t.fullscreen);
     this.typed.placeholder = t.typed;
     this.typed.setAttribute('aria-label', t.typed);
-    this.byId('ended-text').textContent = t.ended;
+    this.byId('ended-text').textContent = this.movedOn ? t.movedOn : t.ended;
     this.byId('again').textContent = t.again;
+    this.byId('elsewhere-text').textContent = t.elsewhere;
+    this.byId('take-over').textContent = t.takeOver;
+    this.storage.textContent = t.storage;
     var summary = this.preferences.querySelector('summary');
     summary.title = t.preferences;
     summary.setAttribute('aria-label', t.preferences);
@@ -274,10 +281,39 @@ var KorvalePage = {
   },
 
   // ---- The end -------------------------------------------------------------
-  showEnded: function() {
+  // movedOn: another tab took the game over.
+  showEnded: function(movedOn) {
+    this.movedOn = !!movedOn;
+    if (movedOn) this.byId('ended-text').textContent = this.texts[this.language].movedOn;
+    this.byId('elsewhere').hidden = true;
     this.game.hidden = this.controls.hidden = true;
     this.byId('ended').hidden = false;
     this.byId('again').focus();
+  },
+
+  // ---- One tab at a time: while another tab plays, this one offers to take
+  // the game over; resolves when the player chooses to.
+  offerTakeOver: function() {
+    var self = this, box = this.byId('elsewhere'), button = this.byId('take-over');
+    this.game.hidden = this.controls.hidden = true;
+    box.hidden = false;
+    button.focus();
+    return new Promise(function(resolve) {
+      button.addEventListener('click', function() {
+        box.hidden = true;
+        self.game.hidden = self.controls.hidden = false;
+        self.fit();
+        resolve();
+      }, { once: true });
+    });
+  },
+
+  // The browser keeps no files (no IndexedDB, or no room): said once, beside
+  // the game, which plays on.
+  showStorageFault: function() {
+    if (!this.storage.hidden) return;
+    this.storage.hidden = false;
+    this.fit();
   },
 
   // ---- Start -----------------------------------------------------------------
@@ -289,6 +325,7 @@ var KorvalePage = {
     this.canvas = this.byId('screen');
     this.controls = this.byId('controls');
     this.line = this.byId('line');
+    this.storage = this.byId('storage');
     this.fullscreen = this.byId('fullscreen');
     this.entry = this.byId('entry');
     this.typed = this.byId('typed');
