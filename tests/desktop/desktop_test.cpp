@@ -154,22 +154,29 @@ TEST_P(FullScreen, AltEnterToggles) {
   run.windowManager = true;
   if (startFull) run.arguments.push_back("--fullscreen");
   ASSERT_TRUE(run.Start(FreshDir(startFull ? "fullscreen-start" : "fullscreen", true)));
-  run.Click(MouseOffX, MouseOffY);
-  ASSERT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
   const auto fullScreen = [&run] {
     for (const std::string& name : run.WindowState())
       if (name == "_NET_WM_STATE_FULLSCREEN") return true;
     return false;
   };
-  EXPECT_EQ(fullScreen(), startFull);
-  if (startFull) {
-    EXPECT_EQ(run.Grab().width, 1400);
-  }
-  for (bool expected : {!startFull, startFull}) {
-    run.Keys("alt+Return");
+  // The window manager takes its time to change the state; true once it has.
+  const auto becomes = [&](bool expected) {
     bool now = !expected;
     for (int tries = 0; tries < 100 && now != expected; tries++, Pause(0.05)) now = fullScreen();
-    EXPECT_EQ(now, expected);
+    return now == expected;
+  };
+  if (startFull) {
+    EXPECT_TRUE(becomes(true));
+    for (int tries = 0; tries < 100 && run.Grab().width != 1400; tries++) Pause(0.05);
+    EXPECT_EQ(run.Grab().width, 1400);
+  } else {
+    EXPECT_FALSE(fullScreen());
+  }
+  run.Click(MouseOffX, MouseOffY);
+  ASSERT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
+  for (bool expected : {!startFull, startFull}) {
+    run.Keys("alt+Return");
+    EXPECT_TRUE(becomes(expected)) << expected;
   }
   EXPECT_EQ(run.WaitForScreen(shots["keyboard"]), 0);
 }
