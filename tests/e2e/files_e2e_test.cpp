@@ -11,6 +11,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -213,6 +214,24 @@ TEST(Files, ASaveKeepsTheOwner) {
   }
 }
 
+// Runs korvale-replay on script in dir as a child of its own and returns its
+// peak resident memory in bytes (-1 when it did not end with status 0). The
+// child's own figure, not RUSAGE_CHILDREN's, which keeps the largest of every
+// earlier test's runs too.
+long PeakMemoryOfRun(const std::string& dir, const std::string& script) {
+  WriteBytes(dir + "/script.txt", Bytes(script.begin(), script.end()));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) == 0 && freopen("/dev/null", "r", stdin) && freopen("/dev/null", "w", stdout))
+      execl(KORVALE_REPLAY, "korvale-replay", "script.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss * 1024L;
+}
+
 // The tail's byte at offset i of the file.
 uint8_t TailByte(size_t i) { return static_cast<uint8_t>(i * 7 + i / 4096); }
 
@@ -236,10 +255,9 @@ TEST(Files, ALongRecordsFileKeepsItsTailInBoundedMemory) {
     }
   }
   const ino_t before = StatOf(path).st_ino;
-  ASSERT_EQ(RunReplay(dir, Quit).status, 0);
-  struct rusage usage {};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  EXPECT_LT(usage.ru_maxrss * 1024L, static_cast<long>(TailChunks * ChunkBytes / 4)) << "peak memory of the run, bytes";
+  const long peak = PeakMemoryOfRun(dir, Quit);
+  ASSERT_GT(peak, 0) << "the run failed";
+  EXPECT_LT(peak, static_cast<long>(TailChunks * ChunkBytes / 4)) << "peak memory of the run, bytes";
   EXPECT_NE(StatOf(path).st_ino, before) << "the file was replaced";
   ASSERT_EQ(fs::file_size(path), head.size() + TailChunks * ChunkBytes);
   std::ifstream in(path, std::ios::binary);
