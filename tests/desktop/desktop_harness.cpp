@@ -178,6 +178,7 @@ bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>
     setenv("XDG_CONFIG_HOME", (dir + "-config").c_str(), 1);  // the preferences beside the folder
     setenv("LSAN_OPTIONS", "suppressions=" KORVALE_SOURCE_DIR "/tests/desktop/lsan.supp", 1);
     unsetenv("SDL_VIDEODRIVER");
+    for (int ignored : ignoredSignals) signal(ignored, SIG_IGN);
     for (const std::string& e : environment) putenv(strdup(e.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -45,6 +45,7 @@ struct DesktopRun {
   std::vector<std::string> arguments = {"--dir", "."};
   std::string logDir;  // where stdout.txt and stderr.txt go; dir when empty
   bool gameWindow = true;  // Start waits for the game's window (else only for the server)
+  std::vector<int> ignoredSignals;  // set to be ignored for the game, as nohup does
 
   // Starts an X server of 1400 x 1100 pixels and the game from dir with the
   // environment variables given (NAME=VALUE) beside DISPLAY and

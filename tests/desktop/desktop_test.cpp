@@ -332,6 +332,24 @@ INSTANTIATE_TEST_SUITE_P(Desktop, Quit,
                                          QuitCase{"MenuSighup", false, SIGHUP}),
                          [](const testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
 
+// Signals that the parent set to be ignored (nohup) stay ignored: the game
+// plays on and ends when its window is closed.
+TEST(Desktop, IgnoredInterruptAndHangUpStayIgnored) {
+  SKIP_WITHOUT_XVFB();
+  const std::string dir = FreshDir("ignored-signals", true);
+  auto shots = ReplayShots("ignored-signals", "mouse on\nshot menu.png\n", {"menu"});
+  DesktopRun run;
+  run.ignoredSignals = {SIGINT, SIGHUP};
+  ASSERT_TRUE(run.Start(dir));
+  ASSERT_EQ(run.WaitForScreen(shots["menu"]), 0);
+  kill(run.game, SIGINT);
+  kill(run.game, SIGHUP);
+  usleep(500000);
+  EXPECT_EQ(waitpid(run.game, nullptr, WNOHANG), 0) << "the game still runs";
+  run.Close();
+  EXPECT_EQ(run.WaitExit(), 0);
+}
+
 // Every file under folder with its bytes.
 std::map<std::string, std::vector<uint8_t>> FolderBytes(const std::string& folder) {
   std::map<std::string, std::vector<uint8_t>> files;
