@@ -272,24 +272,25 @@ var KorvaleWeb = {
   // stores its files, gives the lock up and stops. ---------------------------
   lockName: 'korvale-game',
 
-  // Resolves true once this page holds the lock, false when it is taken and
-  // ifAvailable was asked. The lock is held until releaseLock is called or
+  // Resolves true once this page holds the lock, false when the options'
+  // signal gave up first. The lock is held until releaseLock is called or
   // the page goes.
   requestLock: function(options) {
     var self = this;
     return new Promise(function(granted) {
-      navigator.locks.request(self.lockName, options, function(lock) {
-        granted(lock !== null);
-        if (lock) return new Promise(function(release) { self.releaseLock = release; });
-      });
+      navigator.locks.request(self.lockName, options, function() {
+        granted(true);
+        return new Promise(function(release) { self.releaseLock = release; });
+      }).catch(function() { granted(false); });
     });
   },
 
   playAlone: async function() {
-    if (!navigator.locks || !window.BroadcastChannel) return;  // nothing to share the game with
+    if (!navigator.locks || !window.BroadcastChannel || !AbortSignal.timeout) return;  // nothing to share with
     var self = this;
     this.channel = new BroadcastChannel(this.lockName);
-    if (!(await this.requestLock({ ifAvailable: true }))) {
+    // A reloaded page's own lock may take a moment to go: a second is given.
+    if (!(await this.requestLock({ signal: AbortSignal.timeout(1000) }))) {
       KorvalePage.setLanguage(this.firstStartLanguage());
       await KorvalePage.offerTakeOver();
       this.channel.postMessage('take-over');
