@@ -167,6 +167,14 @@ const FileCase Cases[] = {
      [](const std::string& d) {
        EXPECT_EQ(Names(d), (std::vector<std::string>{"KORVALE.CFG", "KORVALE.REC"}));
      }},
+    // Files made new get what the umask leaves of 0666, as any new file.
+    {"new-files", false, [](const std::string&) {}, Quit, false, 0, "",
+     [](const std::string& d) {
+       const mode_t mask = umask(0);
+       umask(mask);
+       EXPECT_EQ(StatOf(d + "/KORVALE.CFG").st_mode & 07777, 0666u & ~mask);
+       EXPECT_EQ(StatOf(d + "/KORVALE.REC").st_mode & 07777, 0666u & ~mask);
+     }},
     {"kept-permissions", false,
      [](const std::string& d) {
        WriteBytes(d + "/KORVALE.CFG", DefaultSettings);
