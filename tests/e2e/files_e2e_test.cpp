@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,7 +51,13 @@ struct stat StatOf(const std::string& path) {
 
 // As root, permission bits do not bind: the unprivileged cases run without
 // any capability, as a player would.
-std::string Unprivileged() { return geteuid() == 0 ? "setpriv --bounding-set=-all --inh-caps=-all" : ""; }
+constexpr const char* DropCapabilities = "setpriv --bounding-set=-all --inh-caps=-all";
+std::string Unprivileged() { return geteuid() == 0 ? DropCapabilities : ""; }
+// False only for root where capabilities cannot be dropped (a container
+// that keeps that right for itself).
+bool CanRunUnprivileged() {
+  return geteuid() != 0 || std::system((std::string(DropCapabilities) + " true 2>/dev/null").c_str()) == 0;
+}
 
 struct FileCase {
   const char* name;
@@ -194,6 +201,7 @@ class FileFaults : public testing::TestWithParam<FileCase> {};
 
 TEST_P(FileFaults, StatusMessageAndFiles) {
   const FileCase& c = GetParam();
+  if (c.unprivileged && !CanRunUnprivileged()) GTEST_SKIP() << "root cannot give up its capabilities here";
   const std::string dir = FreshDir(c.name, c.helpFiles);
   c.arrange(dir);
   ReplayRun run = RunReplay(dir, c.script, c.unprivileged ? Unprivileged() : "");
