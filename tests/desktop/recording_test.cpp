@@ -4,6 +4,7 @@
 // leaves its input up to its last wait; --watch plays a recording.
 #include "desktop_harness.h"
 #include "replay_runner.h"
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -134,4 +135,22 @@ TEST(Recording, WatchShowsTheRecordingsLastScreenAndWaitsForAKey) {
   EXPECT_TRUE(fs::is_empty(temporary));
   EXPECT_FALSE(FileExists(dir + "/KORVALE.REC"));
   EXPECT_FALSE(FileExists(dir + "/recordings"));
+}
+
+// A recording that cannot be written costs the game nothing: one line on
+// standard error, and the run goes on to its normal end.
+TEST(Recording, AFailureToWriteIsReportedOnceAndTheGameGoesOn) {
+  SKIP_WITHOUT_XVFB();
+  const std::string dir = FreshDir("unrecorded", true);
+  WriteBytes(dir + "/recordings", {'x'});  // a file where the folder would be
+  DesktopRun run;
+  StartAtKeyboardMenu(run, dir);
+  run.Keys("4 a 0 F10 Return space 9");
+  ASSERT_EQ(run.WaitExit(), 0);
+  const std::vector<uint8_t> err = ReadBytes(dir + "/stderr.txt");
+  const std::string text(err.begin(), err.end());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_NE(text.find("recording"), std::string::npos) << text;
+  EXPECT_EQ(ReadBytes(dir + "/KORVALE.REC").size(), 3564u);
+  EXPECT_NE(ReadBytes(dir + "/KORVALE.REC"), ClearedTable()) << "the game's record was stored";
 }
