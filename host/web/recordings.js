@@ -96,7 +96,11 @@ var KorvaleRecordings = {
 
   // The page is loaded anew to watch the recording.
   watch: function(text) {
-    sessionStorage.setItem(this.storageKey, text);
+    try {
+      sessionStorage.setItem(this.storageKey, text);
+    } catch (e) {
+      return console.warn('korvale: the recording cannot be handed to the page: ' + e);
+    }
     location.reload();
   },
 

@@ -213,6 +213,17 @@ async function checkRecording(page, work, exe, check) {
   check(sameBytes((await pageFile(page, 'KORVALE.REC')).stored, stored), 'watching leaves the stored records alone');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
   await waitIdle(page);
+
+  // A recording opened with the control plays the same way.
+  const opened = path.join(dir, 'opened.txt');
+  fs.writeFileSync(opened, text);
+  await Promise.all([page.waitForNavigation(), page.setInputFiles('#recordings input[type=file]', opened)]);
+  await page.waitForFunction(() => typeof KorvaleRecordings !== 'undefined' && KorvaleRecordings.ended, null,
+    { timeout: 30000 });
+  const openedDiff = differences(await shownScreen(page), last);
+  check(!openedDiff, 'a recording opened on the page plays to its last screen', openedDiff);
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
+  await waitIdle(page);
 }
 
 // ---- The test ---------------------------------------------------------------
