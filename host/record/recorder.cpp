@@ -75,6 +75,7 @@ std::string FileLine(const char* verb, const char* name, bool searched = false) 
   return std::string(verb) + " " + name + " " + HexOf(bytes) + "\n";
 }
 
+// Writes the lines not yet written, a provisional ending taken back first.
 // The set-up lines go out with the first input, with the files as the game
 // found them then: a settings or records file it had to create (the first
 // start's language in it) is there from the start of the replay.
@@ -122,7 +123,7 @@ std::vector<uint8_t> CurrentTable() {
 void OpenRecording(const HostTime& now, const HostDate& today) {
   if (mkdir(Rec.folder.c_str(), 0755) != 0 && errno != EEXIST) {
     Rec.path = Rec.folder;
-    return Fail("cannot make the folder for");
+    return Fail("cannot make the recordings folder");
   }
   for (int number = 1; Rec.fd < 0 && number < 100; number++) {
     Rec.path = Rec.folder + "/" +

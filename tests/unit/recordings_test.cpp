@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -108,5 +109,53 @@ TEST(RecordingsKept, RunsWithStandingRecordsAndTheNewestOthers) {
   EXPECT_TRUE(fs::exists(dir / ordinary[28]));
   EXPECT_FALSE(fs::exists(dir / ordinary[27]));
   EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00.txt")) << "no record of it stands in an empty table";
+  fs::remove_all(dir);
+}
+
+namespace {
+
+std::string Text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The recorder writes as it goes: set-up lines with the files, then each
+// input after its wait; a provisional ending is taken back by the next input.
+TEST(Recorder, WritesEachInputAtOnceAndTakesAProvisionalEndingBack) {
+  const fs::path dir = fs::temp_directory_path() / ("korvale-recorder-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  Write("KORVALE.CFG", std::string("\x02\x00\x04\x00\x07\x00\x01\x00\x01", 9));
+  StartRecording("recordings", {23, 59, 59, 99}, {2024, 2, 28, 3});
+  RecordSetUp("mouse on");
+  RecordInput("key 4");
+  const fs::path file = dir / "recordings" / "2024-02-28_23-59-59.txt";
+  const std::string first = Text(file);
+  EXPECT_EQ(first.rfind("key 4\n"), first.size() - 6) << "written before the wait returns";
+  for (const char* line : {"\nclock 23:59:59.99\n", "\ndate 2024-02-28\n", "\nmouse on\n", "\nfile KORVALE.CFG 020004000700010001\n"})
+    EXPECT_NE(first.find(line), std::string::npos) << line;
+  EXPECT_EQ(first.find("file KORVALE.REC"), std::string::npos) << "no records file yet";
+
+  RecordEnding();
+  const std::string ended = Text(file);
+  EXPECT_EQ(ended, first + "close\nexpect KORVALE.CFG 020004000700010001\n");
+  RecordInput("key 9");
+  const std::string next = Text(file);
+  ASSERT_EQ(next.compare(0, first.size(), first), 0);
+  // The real time since the last input (if a millisecond passed), then the key.
+  EXPECT_TRUE(std::regex_match(next.substr(first.size()), std::regex("(wait 0\\.\\d\\d\\d\n)?key 9\n")))
+      << next.substr(first.size());
+
+  // The lines are the machine's: parsed whole, they gave it its keys.
+  std::vector<ReplayLine> lines;
+  EXPECT_TRUE(ParseReplayScript(next, lines));
+  EXPECT_EQ(Machine.keys, (std::deque<uint8_t>{'4', '9'}));
+  FinishRecording();
+  EXPECT_EQ(Text(file), next + "expect KORVALE.CFG 020004000700010001\n");
+  fs::current_path(previous);
   fs::remove_all(dir);
 }
