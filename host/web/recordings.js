@@ -69,11 +69,18 @@ var KorvaleRecordings = {
     }
   },
 
+  // The control's texts in the game's language (once the control is there).
+  label: function() {
+    if (!this.details) return;
+    var t = this.text(), summary = this.details.querySelector('summary');
+    summary.title = t.title;
+    summary.setAttribute('aria-label', t.title);
+    this.panel.querySelector('label span').textContent = t.open;
+  },
+
   fill: function() {
     var t = this.text(), self = this, list = this.panel.querySelector('ul');
-    this.details.querySelector('summary').title = t.title;
-    this.details.querySelector('summary').setAttribute('aria-label', t.title);
-    this.panel.querySelector('label span').textContent = t.open;
+    this.label();
     list.textContent = '';
     var names = this.names();
     if (names.length === 0) list.appendChild(document.createElement('li')).textContent = t.none;
@@ -168,6 +175,7 @@ var KorvaleRecordings = {
     var self = this;
     this.details = document.getElementById('recordings');
     this.panel = this.details.querySelector('.panel');
+    this.label();
     this.details.addEventListener('toggle', function() { if (self.details.open) self.fill(); });
     this.panel.querySelector('input').addEventListener('change', function(e) { self.watchFile(e.target.files[0]); });
     document.addEventListener('dragover', function(e) { e.preventDefault(); });

@@ -39,6 +39,7 @@ var KorvalePage = {
     this.typed.setAttribute('aria-label', t.typed);
     this.byId('ended-text').textContent = this.movedOn ? t.movedOn : t.ended;
     this.byId('again').textContent = t.again;
+    KorvaleRecordings.label();
     this.byId('elsewhere-text').textContent = t.elsewhere;
     this.byId('take-over').textContent = t.takeOver;
     this.storage.textContent = t.storage;
