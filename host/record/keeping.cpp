@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
+#include <dirent.h>
 #include <map>
-#include <sstream>
-
-namespace fs = std::filesystem;
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,10 +38,9 @@ int NumberOf(const std::string& name) {
 // The bytes of the records file that a line of the recording gives (file
 // at the start, expect at the end); empty when there is none.
 std::vector<uint8_t> RecordsBytes(const std::string& recording, const std::string& verb) {
-  std::istringstream in(recording);
   const std::string prefix = verb + " " + RecordsFileName + " ";
   std::vector<uint8_t> bytes;
-  for (std::string line; std::getline(in, line);)
+  for (const std::string& line : LinesOf(recording))
     if (line.rfind(prefix, 0) == 0 && BytesOfHex(line.substr(prefix.size()), bytes)) return bytes;
   return {};
 }
@@ -83,13 +81,16 @@ bool HoldsStandingRecord(const std::string& recording, const std::vector<uint8_t
 }
 
 void KeepRecordings(const std::string& folder, const std::vector<uint8_t>& table, size_t ordinaryKept) {
-  struct Run { std::string stamp; int number; fs::path path; };
+  struct Run { std::string stamp; int number; std::string path; };
   std::vector<Run> runs;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (IsRecordingName(name) && it->is_regular_file(error))
-      runs.push_back({name.substr(0, StampLength), NumberOf(name), it->path()});
+  if (DIR* dir = opendir(folder.c_str())) {
+    for (const dirent* entry = readdir(dir); entry; entry = readdir(dir)) {
+      const std::string name = entry->d_name, path = folder + "/" + name;
+      struct stat s;
+      if (IsRecordingName(name) && stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode))
+        runs.push_back({name.substr(0, StampLength), NumberOf(name), path});
+    }
+    closedir(dir);
   }
   // Newest first.
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
@@ -98,9 +99,9 @@ void KeepRecordings(const std::string& folder, const std::vector<uint8_t>& table
   size_t ordinary = 0;
   for (const Run& run : runs) {
     std::vector<uint8_t> bytes;
-    if (ReadFileStart(run.path.string(), false, MaxRecordingBytes, bytes) == IoOk &&
+    if (ReadFileStart(run.path, false, MaxRecordingBytes, bytes) == IoOk &&
         HoldsStandingRecord(std::string(bytes.begin(), bytes.end()), table))
       continue;
-    if (++ordinary > ordinaryKept) fs::remove(run.path, error);
+    if (++ordinary > ordinaryKept) unlink(run.path.c_str());
   }
 }

@@ -8,6 +8,8 @@
 #include "io/files.h"
 #include "records/records.h"
 #include "settings/settings.h"
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,11 +65,15 @@ bool ExecuteLine(const ReplayLine& line) {
     const size_t space = a.find_first_of(" \t");
     *FindPreference(M.preferences, a.substr(0, space)) = a.substr(a.find_last_of(" \t") + 1) == "on";
   } else if (line.verb == "clock") {
-    int h = 0, m = 0, s = 0, c = 0;
-    std::sscanf(a.c_str(), "%d:%d:%d.%d", &h, &m, &s, &c);
-    M.clockMs = ((h * 60LL + m) * 60 + s) * 1000 + c * 10;
+    std::vector<int> t = NumbersOf(a);  // hours, minutes, seconds, hundredths
+    t.resize(4);
+    M.clockMs = ((t[0] * 60LL + t[1]) * 60 + t[2]) * 1000 + t[3] * 10;
   } else if (line.verb == "date") {
-    std::sscanf(a.c_str(), "%d-%d-%d", &M.year, &M.month, &M.day);
+    std::vector<int> d = NumbersOf(a);
+    d.resize(3);
+    M.year = d[0];
+    M.month = d[1];
+    M.day = d[2];
   } else if (line.verb == "random") {
     const char* p = a.c_str();
     char* end = nullptr;
@@ -90,11 +96,11 @@ bool ExecuteLine(const ReplayLine& line) {
     M.keys.insert(M.keys.end(), codes.begin(), codes.end());
     return true;
   } else if (line.verb == "click") {
-    int x = 0, y = 0;
-    std::sscanf(a.c_str(), "%d %d", &x, &y);
+    std::vector<int> xy = NumbersOf(a);
+    xy.resize(2);
     M.presses++;
-    M.pressX = static_cast<uint16_t>(x);
-    M.pressY = static_cast<uint16_t>(y);
+    M.pressX = static_cast<uint16_t>(xy[0]);
+    M.pressY = static_cast<uint16_t>(xy[1]);
     return true;
   } else if (line.verb == "wait") {
     AdvanceClock(static_cast<int64_t>(std::strtod(a.c_str(), nullptr) * 1000 + 0.5));
@@ -172,6 +178,39 @@ bool BytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes) {
     bytes.push_back(static_cast<uint8_t>(high << 4 | low));
   }
   return true;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::vector<int> NumbersOf(const std::string& text) {
+  std::vector<int> numbers;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+    int64_t v = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); i++)
+      v = std::min<int64_t>(v * 10 + (text[i] - '0'), INT32_MAX);
+    numbers.push_back(static_cast<int>(v));
+  }
+  return numbers;
+}
+
+std::vector<std::string> WordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < line.size();) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) i++;
+    const size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) i++;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
 }
 
 const char* const HelpFileNames[2] = {"KORVALE.CPT", "KORVALEI.CPT"};

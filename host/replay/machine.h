@@ -57,6 +57,14 @@ double TakeMachineRandom();     // the queue's next fraction, else the seeded ge
 uint8_t TakeMachineKey();       // only when a key waits
 int TakeMachinePresses(uint16_t& x, uint16_t& y);
 
+// The lines of a text (split at '\n'; a last line needs none), the words of
+// a line (split at white space) and the runs of decimal digits in a text as
+// numbers (at most INT32_MAX each). Plain splitting keeps the stream and scan
+// libraries, and their size, out of the web build.
+std::vector<std::string> LinesOf(const std::string& text);
+std::vector<std::string> WordsOf(const std::string& line);
+std::vector<int> NumbersOf(const std::string& text);
+
 // Bytes as hexadecimal digits and back; false on anything but pairs of digits.
 std::string HexOf(const std::vector<uint8_t>& bytes);
 bool BytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes);

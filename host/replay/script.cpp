@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -31,28 +30,24 @@ std::string Check(const std::string& verb, const std::string& a) {
   if (verb == "display") return a == "vga" || a == "ega" || a == "none" ? "" : "display is vga, ega or none";
   if (verb == "mouse") return a == "on" || a == "off" ? "" : "mouse is on or off";
   if (verb == "clock") {
-    int h = 0, m = 0, sec = 0, c = 0;
-    bool ok = Matches(a, "99:99:99.99") && std::sscanf(a.c_str(), "%d:%d:%d.%d", &h, &m, &sec, &c) == 4 &&
-              h < 24 && m < 60 && sec < 60;
+    const std::vector<int> t = NumbersOf(a);  // hours, minutes, seconds, hundredths
+    bool ok = Matches(a, "99:99:99.99") && t[0] < 24 && t[1] < 60 && t[2] < 60;
     return ok ? "" : "clock is HH:MM:SS.cc";
   }
   if (verb == "date") {
-    int y = 0, m = 0, d = 0;
-    bool ok = Matches(a, "9999-99-99") && std::sscanf(a.c_str(), "%d-%d-%d", &y, &m, &d) == 3 && y >= 1 &&
-              m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
+    const std::vector<int> d = NumbersOf(a);  // year, month, day
+    bool ok = Matches(a, "9999-99-99") && d[0] >= 1 && d[1] >= 1 && d[1] <= 12 && d[2] >= 1 &&
+              d[2] <= DaysInMonth(d[0], d[1]);
     return ok ? "" : "date is YYYY-MM-DD, a real day";
   }
   if (verb == "random") {
-    std::istringstream in(a);
-    std::string word;
-    int count = 0;
-    while (in >> word) {
+    const std::vector<std::string> words = WordsOf(a);
+    for (const std::string& word : words) {
       char* end = nullptr;
       double r = std::strtod(word.c_str(), &end);
       if (*end != 0 || !(r >= 0 && r < 1)) return "random takes fractions in [0, 1)";
-      count++;
     }
-    return count ? "" : "random takes fractions in [0, 1)";
+    return words.empty() ? "random takes fractions in [0, 1)" : "";
   }
   if (verb == "key") {
     std::vector<uint8_t> codes;
@@ -63,20 +58,16 @@ std::string Check(const std::string& verb, const std::string& a) {
     return !a.empty() && TextCodes(a, codes) ? "" : "type needs text of code page 437 characters";
   }
   if (verb == "click") {
-    std::istringstream in(a);
-    std::string x, y, extra;
-    in >> x >> y;
-    return IsNumber(x, false, 65535) && IsNumber(y, false, 65535) && !(in >> extra) ? "" : "click takes X Y";
+    const std::vector<std::string> xy = WordsOf(a);
+    return xy.size() == 2 && IsNumber(xy[0], false, 65535) && IsNumber(xy[1], false, 65535) ? "" : "click takes X Y";
   }
   if (verb == "wait") return IsNumber(a, true, 1e7) ? "" : "wait takes seconds (at most 10000000)";
   if (verb == "shot") return a.empty() ? "shot needs a file name" : "";
   if (verb == "close" || verb == "away" || verb == "back") return a.empty() ? "" : verb + " takes nothing";
   if (verb == "prefer") {
-    std::istringstream in(a);
-    std::string name, value, extra;
-    in >> name >> value;
+    const std::vector<std::string> words = WordsOf(a);
     HostPreferences any;
-    bool ok = FindPreference(any, name) != nullptr && (value == "on" || value == "off") && !(in >> extra);
+    bool ok = words.size() == 2 && FindPreference(any, words[0]) != nullptr && (words[1] == "on" || words[1] == "off");
     return ok ? "" : "prefer takes marks, pause-when-away, keys-with-mouse or clear-hints, then on or off";
   }
   if (verb == "file" || verb == "expect") {
@@ -92,10 +83,10 @@ std::string Check(const std::string& verb, const std::string& a) {
 }  // namespace
 
 bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) {
-  std::istringstream in(text);
-  std::string raw;
+  const std::vector<std::string> raws = LinesOf(text);
   bool started = false, closing = false;
-  for (int number = 1; std::getline(in, raw); number++) {
+  for (int number = 1; number <= static_cast<int>(raws.size()); number++) {
+    std::string raw = raws[number - 1];
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t start = raw.find_first_not_of(" \t");
     if (start == std::string::npos || raw[start] == '#') continue;

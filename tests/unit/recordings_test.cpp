@@ -36,6 +36,22 @@ TEST(RecordingLines, HexadecimalBytesGoBothWays) {
   for (const char* bad : {"0", "0G", " 1", "+1", "-1", "1 "}) EXPECT_FALSE(BytesOfHex(bad, back)) << bad;
 }
 
+TEST(RecordingLines, TextSplitsIntoLinesWordsAndNumbers) {
+  using Strings = std::vector<std::string>;
+  EXPECT_EQ(LinesOf(""), Strings{});
+  EXPECT_EQ(LinesOf("\n"), Strings{""});
+  EXPECT_EQ(LinesOf("a\n\nb c"), (Strings{"a", "", "b c"}));
+  EXPECT_EQ(LinesOf("a\r\nb\n"), (Strings{"a\r", "b"}));
+  EXPECT_EQ(WordsOf(""), Strings{});
+  EXPECT_EQ(WordsOf(" \t "), Strings{});
+  EXPECT_EQ(WordsOf("0.5\t 0.25  1e-05 "), (Strings{"0.5", "0.25", "1e-05"}));
+  EXPECT_EQ(NumbersOf("12:34:56.07"), (std::vector<int>{12, 34, 56, 7}));
+  EXPECT_EQ(NumbersOf("2026-12-20"), (std::vector<int>{2026, 12, 20}));
+  EXPECT_EQ(NumbersOf("639 479"), (std::vector<int>{639, 479}));
+  EXPECT_EQ(NumbersOf("99999999999"), std::vector<int>{2147483647});
+  EXPECT_EQ(NumbersOf("none"), std::vector<int>{});
+}
+
 TEST(RecordingNames, AreTheStartDateAndTime) {
   EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 1), "2026-03-04_05-06-07.txt");
   EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 2), "2026-03-04_05-06-07_2.txt");
