@@ -10,11 +10,13 @@ var KorvaleRecordings = {
     { title: 'Gravações', none: 'Nenhuma gravação ainda.', watch: 'Assistir', download: 'Baixar',
       open: 'Abrir uma gravação…', board: 'tabuleiro', colours: 'cores', score: 'pontos',
       watching: 'Assistindo a uma gravação: Espaço pausa, → acelera, ← desacelera, Esc termina.',
-      ended: 'A gravação terminou: pressione uma tecla.' },
+      ended: 'A gravação terminou: pressione uma tecla.',
+      invalid: 'Este arquivo não é uma gravação: pressione uma tecla.' },
     { title: 'Recordings', none: 'No recordings yet.', watch: 'Watch', download: 'Download',
       open: 'Open a recording…', board: 'board', colours: 'colours', score: 'score',
       watching: 'Watching a recording: Space pauses, → faster, ← slower, Esc ends.',
-      ended: 'The recording has ended: press a key.' },
+      ended: 'The recording has ended: press a key.',
+      invalid: 'This file is no recording: press a key.' },
   ],
   watching: false,
   ended: false,
@@ -25,7 +27,10 @@ var KorvaleRecordings = {
   text: function() { return this.texts[KorvalePage.language === 0 ? 0 : 1]; },
 
   // The page's caption while a recording is watched.
-  caption: function() { return this.ended ? this.text().ended : this.text().watching; },
+  caption: function() {
+    var t = this.text();
+    return this.ended ? (this.played ? t.ended : t.invalid) : t.watching;
+  },
 
   // ---- What a recording says about its run ----------------------------
   // The bytes of the line "verb NAME HEX", or null.
@@ -158,9 +163,10 @@ var KorvaleRecordings = {
   },
 
   // The last screen stays until a key or a click; then the page plays again.
-  watchEnd: async function() {
+  watchEnd: async function(played) {
     KorvaleWeb.showFrame();
     this.ended = true;
+    this.played = !!played;
     KorvalePage.showCaption();
     await new Promise(function(resolve) {
       document.addEventListener('keydown', resolve, { once: true });

@@ -43,14 +43,15 @@ EM_ASYNC_JS(void, JsFinish, (int code), { await KorvaleWeb.finish(code); });
 EM_JS(int, JsWatchLength, (), { return KorvaleRecordings.watchLength(); });
 EM_JS(void, JsWatchCopy, (char* text, int size), { KorvaleRecordings.watchCopy(text, size); });
 EM_ASYNC_JS(void, JsWatchTime, (double ms), { await KorvaleRecordings.watchTime(ms); });
-EM_ASYNC_JS(void, JsWatchEnd, (), { await KorvaleRecordings.watchEnd(); });
+EM_ASYNC_JS(void, JsWatchEnd, (int played), { await KorvaleRecordings.watchEnd(played); });
 // clang-format on
 
 namespace {
 
 // A watch ends with the page's own end of it: a key, then the page anew.
-[[noreturn]] void EndWatch() {
-  JsWatchEnd();
+// played is false for a file that was no recording.
+[[noreturn]] void EndWatch(bool played = true) {
+  JsWatchEnd(played);
   __builtin_unreachable();
 }
 
@@ -196,7 +197,7 @@ int main() {
     JsWatchCopy(text.data(), length + 1);
     text.resize(static_cast<size_t>(length));
     SetSearchFolders({"/help"});
-    if (mkdir("/watch", 0755) != 0 || chdir("/watch") != 0 || !StartWatching(text)) EndWatch();
+    if (mkdir("/watch", 0755) != 0 || chdir("/watch") != 0 || !StartWatching(text)) EndWatch(false);
     KorvaleMain();
   }
   // The game's working folder: the player's files, kept in IndexedDB, and the help texts.

@@ -224,6 +224,17 @@ async function checkRecording(page, work, exe, check) {
   check(!openedDiff, 'a recording opened on the page plays to its last screen', openedDiff);
   await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
   await waitIdle(page);
+
+  // A file that is no recording is said to be none.
+  const nonsense = path.join(dir, 'nonsense.txt');
+  fs.writeFileSync(nonsense, 'no line of the replay language\n');
+  await Promise.all([page.waitForNavigation(), page.setInputFiles('#recordings input[type=file]', nonsense)]);
+  await page.waitForFunction(() => typeof KorvaleRecordings !== 'undefined' && KorvaleRecordings.ended, null,
+    { timeout: 30000 });
+  const said = await page.evaluate(() => document.getElementById('line').textContent);
+  check(/no recording|não é uma gravação/.test(said), 'a file that is no recording is said to be none', said);
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
+  await waitIdle(page);
 }
 
 // ---- The test ---------------------------------------------------------------
