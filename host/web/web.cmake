@@ -13,16 +13,19 @@ set_target_properties(korvale PROPERTIES
 ${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
   # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
-# The download is kept small: the game compiled for size (nothing in it
-# throws or casts), the smaller allocator, only the browser's start-up code.
+# The download is kept small: the game compiled for size with link-time
+# optimisation (nothing in it throws or casts), the smaller allocator, only
+# the browser's start-up code.
 # Asyncify rewinds only through direct calls: no wait or delay is reached
 # through a function pointer (the stroked font's line callback only draws).
 foreach(target korvale_game korvale_script korvale)
-  target_compile_options(${target} PRIVATE -Oz -fno-exceptions -fno-rtti)
+  target_compile_options(${target} PRIVATE -Oz -flto -fno-exceptions -fno-rtti)
 endforeach()
 target_link_options(korvale PRIVATE
   -Oz
+  -flto
   -sENVIRONMENT=web
+  -sTEXTDECODER=2
   -sMALLOC=emmalloc
   -sASYNCIFY
   -sASYNCIFY_IGNORE_INDIRECT
