@@ -58,12 +58,15 @@ void WatchTime(int64_t ms) {
   using Clock = std::chrono::steady_clock;
   double left = static_cast<double>(ms);
   for (auto last = Clock::now(); left > 0 || P.paused;) {
+    // The time until now passed at the pace and pause that held meanwhile.
+    const bool paused = P.paused;
+    const double pace = P.pace;
     SDL_Event event;
-    const int timeout = P.paused ? -1 : static_cast<int>(std::min(left / P.pace + 1, 1e9));
-    if (SDL_WaitEventTimeout(&event, timeout)) HandleEvent(event);
+    const bool arrived = SDL_WaitEventTimeout(&event, paused ? -1 : static_cast<int>(std::min(left / pace + 1, 1e9)));
     const auto now = Clock::now();
-    if (!P.paused) left -= std::chrono::duration<double, std::milli>(now - last).count() * P.pace;
+    if (!paused) left -= std::chrono::duration<double, std::milli>(now - last).count() * pace;
     last = now;
+    if (arrived) HandleEvent(event);
   }
 }
 

@@ -141,12 +141,13 @@ var KorvaleRecordings = {
     KorvaleWeb.showFrame();
     var self = this, left = ms;
     while (left > 0 || this.paused) {
-      var start = performance.now(), pace = this.pace;
+      // The time until now passed at the pace and pause that held meanwhile.
+      var start = performance.now(), pace = this.pace, paused = this.paused;
       await new Promise(function(resolve) {
         self.wake = resolve;
-        if (!self.paused) setTimeout(resolve, left / pace);
+        if (!paused) setTimeout(resolve, left / pace);
       });
-      if (!this.paused) left -= (performance.now() - start) * pace;
+      if (!paused) left -= (performance.now() - start) * pace;
     }
     this.wake = null;
   },

@@ -154,3 +154,24 @@ TEST(Recording, AFailureToWriteIsReportedOnceAndTheGameGoesOn) {
   EXPECT_EQ(ReadBytes(dir + "/KORVALE.REC").size(), 3564u);
   EXPECT_NE(ReadBytes(dir + "/KORVALE.REC"), ClearedTable()) << "the game's record was stored";
 }
+
+// Watching, Space pauses and Right doubles the pace: two minutes of a
+// recorded wait pass in seconds, and not at all while paused.
+TEST(Recording, WatchPausesAndChangesThePace) {
+  SKIP_WITHOUT_XVFB();
+  const std::string script = ToKeyboardMenu + "random 0.5 0.5 0.5 0.5\nwait 120\nkey 4\n";
+  const Shot menu = ShotOf("pace-menu", ToKeyboardMenu), game = ShotOf("pace-game", script);
+  const std::string dir = FreshDir("pace");
+  WriteBytes(dir + "/game.txt", std::vector<uint8_t>(script.begin(), script.end()));
+  DesktopRun run;
+  run.arguments = {"--watch", "game.txt"};
+  ASSERT_TRUE(run.Start(dir));
+  ASSERT_EQ(run.WaitForScreen(menu), 0);
+  run.Keys("space Right Right Right Right Right Right");
+  Pause(2.5);
+  EXPECT_EQ(run.WaitForScreen(menu, {}, 0), 0) << "paused: the game has not started";
+  run.Keys("space");
+  Pause(0.5);
+  EXPECT_EQ(run.WaitForScreen(menu, {}, 0), 0) << "the time paused does not count";
+  EXPECT_EQ(run.WaitForScreen(game, {}, 15), 0) << "at 64 times the pace, 120 seconds pass in about two";
+}
