@@ -10,7 +10,9 @@ std::vector<Tap> AxisTaps(int screen, int factor, int size) {
     const int64_t u = std::max<int64_t>(0, (2 * o + 1) * sharp - size);
     const int64_t at = std::min(u / twice, sharp - 1), next = std::min(at + 1, sharp - 1);
     const int a = static_cast<int>(at / factor), b = static_cast<int>(next / factor);
-    taps[static_cast<size_t>(o)] = {a, b, a == b ? 0 : static_cast<int>((u % twice * 256 + size) / twice)};
+    const int weight = a == b ? 0 : static_cast<int>((u % twice * 256 + size) / twice);
+    // A weight that rounds to nothing or to all takes one pixel alone.
+    taps[static_cast<size_t>(o)] = weight == 0 ? Tap{a, a, 0} : weight == 256 ? Tap{b, b, 0} : Tap{a, b, weight};
   }
   return taps;
 }
@@ -24,17 +26,17 @@ uint32_t Blend(uint32_t a, uint32_t b, int weight) {
 
 void MakeColumns(const std::vector<Tap>& taps, const uint32_t colours[16], ScaledColumns& columns) {
   std::vector<int> weights{0};
-  columns.runs.clear();
-  for (const Tap& t : taps) {
-    ColumnRun* last = columns.runs.empty() ? nullptr : &columns.runs.back();
-    if (last && last->a == t.a && last->b == t.b && weights[static_cast<size_t>(last->slot)] == t.weight) {
-      last->count++;
-      continue;
-    }
+  columns.columns.clear();
+  const int factor = taps.empty() ? 1 : std::max(1, static_cast<int>(taps.size()) / (taps.back().a + 1));
+  bool blocks = !taps.empty();
+  for (size_t o = 0; o < taps.size(); o++) {
+    const Tap& t = taps[o];
     auto at = std::find(weights.begin(), weights.end(), t.weight);
     if (at == weights.end()) at = weights.insert(weights.end(), t.weight);
-    columns.runs.push_back({t.a, t.b, static_cast<int>(at - weights.begin()), 1});
+    columns.columns.push_back({t.a, t.b, static_cast<int>(at - weights.begin()) * 256});
+    blocks = blocks && t.weight == 0 && t.a == static_cast<int>(o) / factor;
   }
+  columns.wholeFactor = blocks && taps.size() % static_cast<size_t>(factor) == 0 ? factor : 0;
   std::copy(colours, colours + 16, columns.colours);
   columns.blends.resize(weights.size() * 256);
   for (size_t slot = 0; slot < weights.size(); slot++)
@@ -43,11 +45,16 @@ void MakeColumns(const std::vector<Tap>& taps, const uint32_t colours[16], Scale
 }
 
 void ScaleRow(const ScaledColumns& columns, const uint8_t* in, uint32_t* out) {
-  for (const ColumnRun& r : columns.runs) {
-    const uint32_t colour = r.slot ? columns.blends[static_cast<size_t>(r.slot) * 256 + (in[r.a] & 15) * 16 + (in[r.b] & 15)]
-                                   : columns.colours[in[r.a] & 15];
-    for (int k = 0; k < r.count; k++) *out++ = colour;
+  if (const int factor = columns.wholeFactor) {
+    // Blocks only, as at every whole factor: each pixel's colour factor times.
+    for (size_t x = 0, n = columns.columns.size() / factor; x < n; x++, out += factor) {
+      const uint32_t colour = columns.colours[in[x] & 15];
+      for (int k = 0; k < factor; k++) out[k] = colour;
+    }
+    return;
   }
+  const uint32_t* blends = columns.blends.data();
+  for (const ScaledColumn& c : columns.columns) *out++ = blends[c.blends + (in[c.a] & 15) * 16 + (in[c.b] & 15)];
 }
 
 void BlendRows(const uint32_t* a, const uint32_t* b, int weight, uint32_t* out, int pixels) {

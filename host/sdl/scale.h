@@ -8,20 +8,21 @@
 #include <vector>
 
 // One target pixel of a scaled axis: the screen pixels a and b that its
-// sample lies between, and b's weight out of 256 (0 when a == b).
+// sample lies between, and b's weight out of 256 (0 just when a == b).
 struct Tap { int a, b, weight; };
 
 // The taps of an axis of screen pixels scaled by factor, then to size.
 std::vector<Tap> AxisTaps(int screen, int factor, int size);
 
-// A target row's columns in runs of equal taps (count of them, the tap's
-// screen columns, the slot of its weight), and the colours a column can
-// show: for each distinct weight, every pair of registers blended at it.
-struct ColumnRun { int a, b, slot, count; };
+// A target row's columns: for each, its tap's screen columns and where the
+// colours of its weight begin among the blends; the blends hold, for each
+// distinct weight, every pair of registers blended at it.
+struct ScaledColumn { int a, b, blends; };
 struct ScaledColumns {
-  std::vector<ColumnRun> runs;
-  std::vector<uint32_t> blends;  // [slot][a][b]; slot 0 is weight 0
+  std::vector<ScaledColumn> columns;
+  std::vector<uint32_t> blends;  // [weight's slot][a][b]; slot 0 is weight 0
   uint32_t colours[16];
+  int wholeFactor;  // when the columns are just blocks of this many, else 0
 };
 
 // The columns of taps with the 16 registers' pixel values (8-bit channels).

@@ -53,6 +53,20 @@ TEST(Scale, BetweenFactorsEveryPixelTakesTheSameSpan) {
   }
 }
 
+TEST(Scale, WholeFactorRowsAreBlocks) {
+  uint32_t colours[16];
+  for (int i = 0; i < 16; i++) colours[i] = 0x100000u * static_cast<uint32_t>(i) + 7;
+  ScaledColumns columns;
+  MakeColumns(AxisTaps(8, 3, 24), colours, columns);
+  EXPECT_EQ(columns.wholeFactor, 3);
+  const uint8_t row[8] = {1, 2, 3, 4, 5, 6, 7, 15};
+  std::vector<uint32_t> out(24);
+  ScaleRow(columns, row, out.data());
+  for (int o = 0; o < 24; o++) EXPECT_EQ(out[static_cast<size_t>(o)], colours[row[o / 3]]) << o;
+  MakeColumns(AxisTaps(8, 3, 25), colours, columns);
+  EXPECT_EQ(columns.wholeFactor, 0) << "between factors";
+}
+
 TEST(Scale, RowsTakeTheirRegistersColoursAndBlendSeams) {
   uint32_t colours[16];
   for (int i = 0; i < 16; i++) colours[i] = 0x010101u * static_cast<uint32_t>(i * 16);
