@@ -286,9 +286,15 @@ void FillPoly(int count, const PointType* points) {
     edges = moreEdges.data();
     order = moreOrder.data();
   }
-  int edgeCount = 0, top = points[0].y, bottom = points[0].y;
+  // Points far off the screen are brought within 2^24 of it, which keeps the
+  // exact arithmetic in 64 bits.
+  auto near = [](PointType p) {
+    constexpr int far = 1 << 24;
+    return PointType{std::clamp(p.x, -far, far), std::clamp(p.y, -far, far)};
+  };
+  int edgeCount = 0, top = near(points[0]).y, bottom = top;
   for (int i = 0; i < count; i++) {
-    const PointType a = points[i], b = points[i + 1 < count ? i + 1 : 0];
+    const PointType a = near(points[i]), b = near(points[i + 1 < count ? i + 1 : 0]);
     top = std::min(top, a.y);
     bottom = std::max(bottom, a.y);
     if (a.y != b.y) edges[edgeCount++] = EdgeOf(a, b);
