@@ -7,7 +7,6 @@
 #include "shell/shell.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -119,20 +118,11 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// What a child running the program reports through: the pipe, and when the
-// script started.
-int ReportPipe = -1;
-std::chrono::steady_clock::time_point RunStart;
-
-void ReportRunTime() {
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - RunStart).count();
-  if (write(ReportPipe, &seconds, sizeof seconds) != sizeof seconds) _exit(98);
-}
-
 // One whole run of the program on a script, in a fresh game folder with the
-// settings given, in a child process, since the program ends by exiting; its
-// trace goes to /dev/null. The time is the child's own, from the script's
-// start to the exit; -1 when the run failed.
+// settings given, in a child process, so that every run starts from the
+// program's first state; its trace goes to /dev/null. The time is the
+// child's own, from the script's start to the program's end; -1 when the run
+// failed.
 double RunProgram(const std::string& script, const std::string& settings) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("korvale-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -142,15 +132,19 @@ double RunProgram(const std::string& script, const std::string& settings) {
   const pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    ReportPipe = ends[1];
     const int null = open("/dev/null", O_WRONLY);
     if (null < 0 || dup2(null, 1) < 0 || chdir(dir.c_str()) != 0) _exit(99);
-    std::atexit(ReportRunTime);
     std::vector<ReplayLine> lines;
     if (!ParseReplayScript(script, lines)) _exit(97);
-    RunStart = std::chrono::steady_clock::now();
-    StartReplay(std::move(lines));
-    KorvaleMain();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      StartReplay(std::move(lines));
+      KorvaleMain();
+    } catch (const ReplayEnded& end) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::fflush(stdout);
+      _exit(write(ends[1], &seconds, sizeof seconds) == sizeof seconds ? end.status : 98);
+    }
   }
   close(ends[1]);
   double seconds = -1;
