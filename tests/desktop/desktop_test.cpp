@@ -159,15 +159,16 @@ TEST_P(FullScreen, AltEnterToggles) {
       if (name == "_NET_WM_STATE_FULLSCREEN") return true;
     return false;
   };
-  // The window manager takes its time to change the state; true once it has.
+  // The window manager takes its time to change the state (on a busy machine
+  // seconds): true once it has.
   const auto becomes = [&](bool expected) {
     bool now = !expected;
-    for (int tries = 0; tries < 100 && now != expected; tries++, Pause(0.05)) now = fullScreen();
+    for (int tries = 0; tries < 400 && now != expected; tries++, Pause(0.05)) now = fullScreen();
     return now == expected;
   };
   if (startFull) {
     EXPECT_TRUE(becomes(true));
-    for (int tries = 0; tries < 100 && run.Grab().width != 1400; tries++) Pause(0.05);
+    for (int tries = 0; tries < 400 && run.Grab().width != 1400; tries++) Pause(0.05);
     EXPECT_EQ(run.Grab().width, 1400);
   } else {
     EXPECT_FALSE(fullScreen());
@@ -209,7 +210,7 @@ TEST(Desktop, CursorIsTheHandOnlyWhileAClickIsAwaited) {
   ASSERT_TRUE(Xdotool(run.display, "mousemove --window " + std::to_string(run.window) + " 20 20"));
   int hotX = -1, hotY = -1;
   Capture hand;
-  for (int tries = 0; tries < 100 && hand.width != 32; tries++, Pause(0.05)) hand = run.Cursor(hotX, hotY);
+  for (int tries = 0; tries < 400 && hand.width != 32; tries++, Pause(0.05)) hand = run.Cursor(hotX, hotY);
   ASSERT_EQ(hand.width, 32);
   ASSERT_EQ(hand.height, 32);
   EXPECT_EQ(hotX, 2 * MouseCursorShape[32]);
@@ -227,7 +228,7 @@ TEST(Desktop, CursorIsTheHandOnlyWhileAClickIsAwaited) {
   // The keyboard menu waits for a key: no cursor.
   run.Click(MouseOffX, MouseOffY);
   bool hidden = false;
-  for (int tries = 0; tries < 100 && !hidden; tries++, Pause(0.05)) {
+  for (int tries = 0; tries < 400 && !hidden; tries++, Pause(0.05)) {
     const Capture now = run.Cursor(hotX, hotY);
     hidden = now.width > 0;
     for (uint32_t pixel : now.pixels) hidden = hidden && (pixel >> 24) == 0;
