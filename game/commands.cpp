@@ -40,6 +40,8 @@ bool BoardClick(int x, int y) {
 // Draws the typed character into a field; with clear hints the cursor has
 // the character's own colour, so the field is blanked first.
 void EchoKey(int y, uint8_t key) {
+  // A pause in the entry leaves other text settings behind it.
+  SetTextJustify(CenterText, CenterText);
   if (Preferences.clearHints) {
     SetColor(10);
     OutTextXY(X(410), Y(y), "\xDB");

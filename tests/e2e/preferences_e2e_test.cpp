@@ -230,14 +230,19 @@ TEST(Preferences, AwayPausesTheTurnAndKeepsTheTimeAwayOut) {
 }
 
 TEST(Preferences, AwayDuringTheCellEntryPausesAndTheEntryGoesOn) {
-  const std::string dir = Game("entry");
+  const std::string dir = Game("entry"), present = Game("entry-present");
+  const std::string end = "key 0\nshot placed.png\nkey F10\ntype Tester\nkey Enter\nkey Space\nkey 9\n";
   const ReplayRun run = RunReplay(dir, "prefer pause-when-away on\nrandom 0 0.2 0.4 0.6\nkey 4\nwait 2\nkey a\n"
-                                       "wait 1\naway\nwait 50\nshot away.png\nback\nkey Space\nwait 2\nkey 0\n"
-                                       "key F10\ntype Tester\nkey Enter\nkey Space\nkey 9\n");
+                                       "wait 1\naway\nwait 50\nshot away.png\nback\nkey Space\nwait 2\n" + end);
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(ReadShot(dir + "/away.png").Filled(22, 41, 202, 279, 10));
   // Five seconds of thinking: 9 x 10 x 110/42 x (25/30 + 1) = 432.
   EXPECT_EQ(FirstScore(dir), 432);
+  // The digit typed after the pause is echoed where it always is: the
+  // screen is that of the same placement without the absence.
+  ASSERT_EQ(RunReplay(present, "prefer pause-when-away on\nrandom 0 0.2 0.4 0.6\nkey 4\nwait 2\nkey a\nwait 3\n" + end)
+                .status, 0);
+  EXPECT_EQ(ReadShot(dir + "/placed.png").pixels, ReadShot(present + "/placed.png").pixels);
 }
 
 // Each key that keys-with-mouse adds to a mouse-form screen acts as its
