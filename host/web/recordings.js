@@ -101,7 +101,12 @@ var KorvaleRecordings = {
       var link = item.appendChild(document.createElement('a'));
       link.textContent = t.download;
       link.download = name;
-      link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+      // The file is made when it is asked for, so that no list keeps it.
+      link.href = '#';
+      link.addEventListener('click', function() {
+        link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+        setTimeout(function() { URL.revokeObjectURL(link.href); link.href = '#'; }, 0);
+      });
       list.appendChild(item);
     });
   },
@@ -124,10 +129,15 @@ var KorvaleRecordings = {
   // ---- Watching (the program asks) ----------------------------------------
   // The length of the recording to watch, or -1 to play.
   watchLength: function() {
-    var text = sessionStorage.getItem(this.storageKey);
+    var text = null;
+    try {  // a browser that blocks the site's storage throws here: play
+      text = sessionStorage.getItem(this.storageKey);
+      if (text !== null) sessionStorage.removeItem(this.storageKey);
+    } catch (e) {
+      return -1;
+    }
     if (text === null) return -1;
     this.watchText = text;
-    sessionStorage.removeItem(this.storageKey);
     this.watching = true;
     this.details.hidden = true;
     KorvalePage.showCaption();

@@ -148,11 +148,13 @@ var KorvaleWeb = {
     await this.syncFiles(false);
     this.showFrame();
     await this.syncFiles(true);
-    if (this.input.length > 0) return 0;
+    // A page hidden while the program was busy: its "away" waits in the
+    // input and is taken with the save, so the recording's ending follows it.
     if (this.hiddenSave) {
       this.hiddenSave = false;
       return 1;
     }
+    if (this.input.length > 0) return 0;
     if (this.givingUp) await this.stopHere();
     this.waits++;
     this.idle = true;
