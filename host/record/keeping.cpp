@@ -31,8 +31,10 @@ int NumberOf(const std::string& name) {
   }
   const std::string rest = name.substr(StampLength, name.size() - 4 - StampLength);
   if (rest.empty()) return 1;
-  if (rest[0] != '_' || !AllDigits(rest.substr(1)) || rest.size() > 6) return 0;
-  return std::max(0, std::stoi(rest.substr(1)));
+  // Only the names RecordingName gives: _2 and up, no leading zero.
+  if (rest[0] != '_' || !AllDigits(rest.substr(1)) || rest.size() > 6 || rest[1] == '0') return 0;
+  const int number = std::stoi(rest.substr(1));
+  return number >= 2 ? number : 0;
 }
 
 // The bytes of the records file that a line of the recording gives (file

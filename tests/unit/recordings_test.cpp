@@ -57,7 +57,8 @@ TEST(RecordingNames, AreTheStartDateAndTime) {
   EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 2), "2026-03-04_05-06-07_2.txt");
   for (const char* name : {"2026-03-04_05-06-07.txt", "2026-03-04_05-06-07_12.txt"}) EXPECT_TRUE(IsRecordingName(name));
   for (const char* name : {"notes.txt", "2026-03-04_05-06-07", "2026-03-04-05-06-07.txt", "2026-03-04_05-06-07_.txt",
-                           "2026-03-04_05-06-07_x.txt", "x2026-03-04_05-06-07.txt"})
+                           "2026-03-04_05-06-07_x.txt", "x2026-03-04_05-06-07.txt",
+                           "2026-03-04_05-06-07_1.txt", "2026-03-04_05-06-07_02.txt"})
     EXPECT_FALSE(IsRecordingName(name)) << name;
 }
 
