@@ -17,7 +17,6 @@ DesktopOptions Desktop;
 
 namespace {
 
-// The game's window is the first that SDL made (id 1).
 
 // Handles what the window system sent: size changes above all.
 void HandleEvents() {
@@ -38,7 +37,7 @@ void Present(benchmark::State& state) {
   DrawPanelValues();
   const std::vector<uint8_t> after = Graph.pixels;
   int window = 0, height = 0;
-  SDL_GetWindowSize(SDL_GetWindowFromID(1), &window, &height);
+  SDL_GetWindowSize(GameWindow(), &window, &height);
   state.SetLabel(std::to_string(window) + " x " + std::to_string(height) + (palette ? ", palette" : ", turn"));
   uint32_t step = 0;
   for (auto _ : state) {
@@ -52,8 +51,8 @@ void BM_PresentWindow(benchmark::State& state) { Present(state); }
 
 // Full screen as Alt+Enter makes it, once the window has taken the size.
 void BM_PresentFullScreen(benchmark::State& state) {
-  if (!(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN_DESKTOP)) ToggleFullScreen();
-  for (int i = 0; i < 100 && !(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN_DESKTOP); i++) {
+  if (!(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP)) ToggleFullScreen();
+  for (int i = 0; i < 100 && !(SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP); i++) {
     SDL_Delay(10);
     HandleEvents();
   }

@@ -17,7 +17,7 @@ void BM_RecordInput(benchmark::State& state) {
   StartRecording("recordings", {12, 0, 0, 0}, {2000, 1, 1, 6});
   for (auto _ : state) {
     RecordInput("key a");
-    TakeMachineKey();
+    HostTakeKey();
   }
   FinishRecording();
   fs::current_path(previous);

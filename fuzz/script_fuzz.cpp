@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int k : Known) known = known || status == k;
   Require(known, "the run ends with a known status");
   if (status == 0 && Records.Loaded)
-    Require(ReadGameFileBytes("KORVALE.REC").size() >= 3564, "a quit leaves a whole records table");
+    Require(ReadGameFileBytes("KORVALE.REC").size() >= RecordTableBytes, "a quit leaves a whole records table");
   return 0;
 }

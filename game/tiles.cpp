@@ -12,7 +12,12 @@
 const int16_t ColourTable[7] = {0, 4, 5, 6, 9, 3, 8};
 TileState Tiles;
 
-// Dot, ring, bar, cross, plus and triangle: told apart by shape alone.
+namespace {
+
+// The mark of each colour in play (indexed like ColourTable, entry 0 unused):
+// 5 x 5 pixels, one string a row, '#' drawn in the outline's colour 12. Dot,
+// ring, bar, cross, plus and triangle: told apart by shape alone.
+constexpr int MarkSize = 5;
 const char* const TileMarks[7][MarkSize] = {
     {},
     {".....", ".###.", ".###.", ".###.", "....."},
@@ -22,8 +27,6 @@ const char* const TileMarks[7][MarkSize] = {
     {"..#..", "..#..", "#####", "..#..", "..#.."},
     {".....", "..#..", ".###.", "#####", "....."},
 };
-
-namespace {
 
 // The mark of colour centred on (x, y). Register 12 has a contrast of at
 // least 4:1 against every tile colour in every palette, so the marks stay

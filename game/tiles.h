@@ -21,11 +21,6 @@ constexpr int PreviewColumn = 15, PreviewRow = 2;
 
 Tile MakeTile(int top, int right, int bottom, int left);
 
-// The mark of each colour in play (indexed like ColourTable, entry 0 unused):
-// 5 x 5 pixels, one string a row, '#' drawn in the outline's colour 12.
-constexpr int MarkSize = 5;
-extern const char* const TileMarks[7][MarkSize];
-
 // Draws the tile into the grid square at column, row (counted from 1, also
 // beyond the board), with the marks when they are preferred; with withSound
 // the placement sound follows.

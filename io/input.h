@@ -28,7 +28,7 @@ InputEvent WaitCommand(uint8_t& key, bool anyKey = false, bool awayEnds = false)
 // The mouse form's wait: shows the cursor, waits for a left-button press
 // (its position then in MouseX, MouseY) and hides the cursor; with keys a key
 // ends it too, with away the player going away.
-InputEvent WaitMousePress(uint8_t& key, bool keys = false, bool away = false);
+InputEvent WaitMousePress(uint8_t& key, bool keys, bool away);
 
 uint8_t ReadKeyCode();
 // Reads and drops every key code that waits.

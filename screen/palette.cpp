@@ -6,8 +6,6 @@
 #include "settings/settings.h"
 #include "shell/messages.h"
 
-PaletteType ActivePalette;
-
 namespace {
 
 // A registration refused: what and the library's message, exit code 1.
@@ -17,12 +15,6 @@ namespace {
 }
 
 }  // namespace
-
-void BuildPalette(int palette) {
-  if (palette < 1 || palette > 8) palette = 1;
-  ActivePalette.size = 14;
-  for (int i = 0; i < 14; i++) ActivePalette.colors[i] = static_cast<int8_t>(PaletteTable[palette - 1][i]);
-}
 
 void StartGraphics() {
   if (RegisterBGIdriver(&EgaVgaDriver) < 0) ReportRegistration("EGA/VGA");

@@ -1,4 +1,5 @@
-// The eight palettes: the EGA colour values of registers 0..13.
+// The eight palettes: the EGA colour values of registers 0..13, and the one
+// in use built from them.
 #include "screen/palette.h"
 
 const uint8_t PaletteTable[8][14] = {
@@ -11,3 +12,11 @@ const uint8_t PaletteTable[8][14] = {
     {7, 3, 1, 62, 14, 21, 23, 17, 43, 46, 63, 3, 8, 10},     // Malev
     {7, 60, 11, 46, 62, 60, 42, 28, 14, 31, 63, 42, 8, 60},  // Hungary
 };
+
+PaletteType ActivePalette;
+
+void BuildPalette(int palette) {
+  if (palette < 1 || palette > 8) palette = 1;
+  ActivePalette.size = 14;
+  for (int i = 0; i < 14; i++) ActivePalette.colors[i] = static_cast<int8_t>(PaletteTable[palette - 1][i]);
+}

@@ -98,10 +98,8 @@ void DrawIconTile(int size) {
   int driver = 0, mode = 0;
   RegisterBGIdriver(&EgaVgaDriver);
   InitGraph(driver, mode, "");
-  PaletteType palette{14, {}};
-  const int chosen = SettingsState().PaletteNumber;
-  for (int i = 0; i < 14; i++) palette.colors[i] = static_cast<int8_t>(PaletteTable[chosen - 1][i]);
-  SetAllPalette(palette);
+  BuildPalette(SettingsState().PaletteNumber);
+  SetAllPalette(ActivePalette);
   const int last = size - 1, centre = last / 2;
   const PointType corners[5] = {{0, 0}, {last, 0}, {last, last}, {0, last}, {0, 0}};
   const int sideColours[4] = {4, 5, 6, 9};  // top, right, bottom, left
@@ -114,8 +112,6 @@ void DrawIconTile(int size) {
 }
 
 Bytes IconPng(int size) {
-  DrawIconTile(size);
-  PresentIfChanged();
   // Two pixels a byte, each its palette register, the left one high.
   Bytes raw;
   for (int y = 0; y < size; y++) {

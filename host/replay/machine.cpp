@@ -114,49 +114,6 @@ bool ExecuteLine(const ReplayLine& line) {
   return false;
 }
 
-HostTime MachineClockTime() {
-  int64_t cs = M.clockMs / 10;
-  return {static_cast<int>(cs / 360000), static_cast<int>(cs / 6000 % 60), static_cast<int>(cs / 100 % 60),
-          static_cast<int>(cs % 100)};
-}
-
-HostDate MachineClockDate() {
-  // Day of the week, 0 = Sunday (Sakamoto's method).
-  static constexpr int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  int y = M.year - (M.month < 3 ? 1 : 0);
-  int dow = (y + y / 4 - y / 100 + y / 400 + offsets[M.month - 1] + M.day) % 7;
-  return {M.year, M.month, M.day, dow};
-}
-
-void SeedMachineRandom() { M.seed = static_cast<uint64_t>(M.clockMs / 10); }
-
-double TakeMachineRandom() {
-  if (!M.randoms.empty()) {
-    double r = M.randoms.front();
-    M.randoms.pop_front();
-    return r;
-  }
-  // splitmix64: a fixed generator, the same sequence for the same seed.
-  uint64_t z = (M.seed += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  z ^= z >> 31;
-  return static_cast<double>(z >> 11) / 9007199254740992.0;
-}
-
-uint8_t TakeMachineKey() {
-  uint8_t code = M.keys.front();
-  M.keys.pop_front();
-  return code;
-}
-
-int TakeMachinePresses(uint16_t& x, uint16_t& y) {
-  int presses = M.presses;
-  M.presses = 0;
-  x = M.pressX;
-  y = M.pressY;
-  return presses;
-}
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -241,9 +198,7 @@ std::vector<std::string> UnmetExpectations(const std::vector<ReplayLine>& lines)
 // the lines they record, so a live run and its replay take the same values.
 
 bool HostKeyAvailable() { return !Machine.keys.empty(); }
-uint8_t HostTakeKey() { return TakeMachineKey(); }
 bool HostMousePresent() { return Machine.mouse; }
-int HostTakePresses(uint16_t& x, uint16_t& y) { return TakeMachinePresses(x, y); }
 
 bool HostTakeAway() {
   const bool away = Machine.away;
@@ -253,7 +208,46 @@ bool HostTakeAway() {
 
 HostPreferences HostPlayerPreferences() { return Machine.preferences; }
 
-HostTime HostClockTime() { return MachineClockTime(); }
-HostDate HostClockDate() { return MachineClockDate(); }
-void HostSeedRandom() { SeedMachineRandom(); }
-double HostRandomFraction() { return TakeMachineRandom(); }
+HostTime HostClockTime() {
+  int64_t cs = M.clockMs / 10;
+  return {static_cast<int>(cs / 360000), static_cast<int>(cs / 6000 % 60), static_cast<int>(cs / 100 % 60),
+          static_cast<int>(cs % 100)};
+}
+
+HostDate HostClockDate() {
+  // Day of the week, 0 = Sunday (Sakamoto's method).
+  static constexpr int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  int y = M.year - (M.month < 3 ? 1 : 0);
+  int dow = (y + y / 4 - y / 100 + y / 400 + offsets[M.month - 1] + M.day) % 7;
+  return {M.year, M.month, M.day, dow};
+}
+
+void HostSeedRandom() { M.seed = static_cast<uint64_t>(M.clockMs / 10); }
+
+double HostRandomFraction() {
+  if (!M.randoms.empty()) {
+    double r = M.randoms.front();
+    M.randoms.pop_front();
+    return r;
+  }
+  // splitmix64: a fixed generator, the same sequence for the same seed.
+  uint64_t z = (M.seed += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
+
+uint8_t HostTakeKey() {
+  uint8_t code = M.keys.front();
+  M.keys.pop_front();
+  return code;
+}
+
+int HostTakePresses(uint16_t& x, uint16_t& y) {
+  int presses = M.presses;
+  M.presses = 0;
+  x = M.pressX;
+  y = M.pressY;
+  return presses;
+}

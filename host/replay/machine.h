@@ -50,12 +50,8 @@ bool ExecuteLine(const ReplayLine& line);
 // The clock moves on; past midnight the date does too.
 void AdvanceClock(int64_t ms);
 
-HostTime MachineClockTime();
-HostDate MachineClockDate();
-void SeedMachineRandom();       // from the clock
-double TakeMachineRandom();     // the queue's next fraction, else the seeded generator's
-uint8_t TakeMachineKey();       // only when a key waits
-int TakeMachinePresses(uint16_t& x, uint16_t& y);
+// Every host answers host.h's keyboard, mouse, clock, random, away and
+// preference calls from this machine (machine.cpp).
 
 // The lines of a text (split at '\n'; a last line needs none), the words of
 // a line (split at white space) and the runs of decimal digits in a text as

@@ -5,7 +5,6 @@
 #include "io/cp437.h"
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 ReplayFrame LastFrame;
 

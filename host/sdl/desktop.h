@@ -48,9 +48,10 @@ extern HostPreferences DesktopPreferences;
 void LoadPreferences(const std::vector<PreferenceFlag>& flags);
 
 // The run on the scripted machine (play.cpp). Played: the input events'
-// lines wait in a queue for the game's waits. Watched: a recording's lines
-// drive the game, in a temporary folder made current by StartWatch (false,
-// with a message in error, when the file or the folder fails).
+// lines wait in a queue for the game's waits (none are queued while
+// watching). Watched: a recording's lines drive the game, in a temporary
+// folder made current by StartWatch (false, with a message in error, when
+// the file or the folder fails).
 void QueueInput(const std::string& line);
 bool StartWatch(const std::string& file, std::string& error);
 void WatchKey(const SDL_Keysym& key);  // Space pauses, Right and Left change the pace, Esc ends

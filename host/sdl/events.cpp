@@ -112,7 +112,8 @@ void KeyDown(const SDL_Keysym& key) {
 
 }  // namespace
 
-// Watching, keys steer the watch, and the window's close ends it.
+// Watching, keys steer the watch, the window's close ends it, and nothing
+// else is input (QueueInput drops it).
 void HandleEvent(const SDL_Event& event) {
   const bool closed = event.type == SDL_QUIT ||
                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
@@ -130,15 +131,14 @@ void HandleEvent(const SDL_Event& event) {
         RepaintWindow();
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                  event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        if (!Watching()) QueueInput("away");
+        QueueInput("away");
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                  event.window.event == SDL_WINDOWEVENT_RESTORED) {
-        if (!Watching()) QueueInput("back");
+        QueueInput("back");
       }
       break;
     case SDL_TEXTINPUT:
-      if (!Watching())
-        for (char c : Cp437FromUtf8(event.text.text)) Push(static_cast<uint8_t>(c));
+      for (char c : Cp437FromUtf8(event.text.text)) Push(static_cast<uint8_t>(c));
       break;
     case SDL_KEYDOWN:
       if (Watching())
@@ -147,7 +147,7 @@ void HandleEvent(const SDL_Event& event) {
         KeyDown(event.key.keysym);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && !Watching()) {
+      if (event.button.button == SDL_BUTTON_LEFT) {
         uint16_t x = 0, y = 0;
         ScreenPoint(event.button.x, event.button.y, x, y);
         QueueInput("click " + std::to_string(x) + " " + std::to_string(y));

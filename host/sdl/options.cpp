@@ -1,6 +1,7 @@
 // The command line as one table: an option is one row with its name, its
 // argument (if it takes one), its line of --help and what it sets.
 #include "host/sdl/options.h"
+#include "host/preferences.h"
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -27,11 +28,11 @@ const Option Options[] = {
      [](DesktopOptions& o, const std::string&) { o.fullScreen = true; }},
     {"--integer-scale", nullptr, "scale by whole factors only, with black borders",
      [](DesktopOptions& o, const std::string&) { o.integerScale = true; }},
-    {"--marks", nullptr, "a mark of its own on every tile colour, for colour-blind players",
+    {"--marks", nullptr, PreferenceNames[0].about,
      [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::marks, true}); }},
-    {"--keys-with-mouse", nullptr, "the keyboard's command keys act on the mouse screens too",
+    {"--keys-with-mouse", nullptr, PreferenceNames[2].about,
      [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::keysWithMouse, true}); }},
-    {"--clear-hints", nullptr, "the keyboard hints in a colour legible in every palette",
+    {"--clear-hints", nullptr, PreferenceNames[3].about,
      [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::clearHints, true}); }},
     {"--no-pause-when-away", nullptr, "do not pause a turn when the window loses focus",
      [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::pauseWhenAway, false}); }},

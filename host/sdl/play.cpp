@@ -113,7 +113,9 @@ void WatchKey(const SDL_Keysym& key) {
 
 void WatchClosed() { EndWatch(); }
 
-void QueueInput(const std::string& line) { P.input.push_back(line); }
+void QueueInput(const std::string& line) {
+  if (!Watching()) P.input.push_back(line);
+}
 
 HostDisplay AnsweredDisplay(HostDisplay window) {
   if (Watching()) return window == HostDisplay::None ? window : Machine.display;

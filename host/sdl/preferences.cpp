@@ -2,6 +2,7 @@
 // then the command line's flags; and the first start's language from the
 // locale.
 #include "host/preferences.h"
+#include "host/replay/machine.h"
 #include "host/sdl/desktop.h"
 #include "host/sdl/folders.h"
 #include "io/files.h"
@@ -69,14 +70,12 @@ void LoadPreferences(const std::vector<PreferenceFlag>& flags) {
                  status);
   }
   const std::string text(bytes.begin(), bytes.end());
-  size_t start = 0;
-  for (int number = 1; start < text.size(); number++) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (!TakeLine(text.substr(start, end - start), DesktopPreferences))
+  int number = 0;
+  for (const std::string& line : LinesOf(text)) {
+    number++;
+    if (!TakeLine(line, DesktopPreferences))
       std::fprintf(stderr, "korvale: %s:%d: not \"name = on\" or \"name = off\" of a known preference; ignored\n",
                    path.c_str(), number);
-    start = end + 1;
   }
   for (const PreferenceFlag& f : flags) DesktopPreferences.*f.flag = f.on;
 }

@@ -84,11 +84,9 @@ uint8_t HostConsoleReadKey() {
     QueueInput(key ? KeyLine(key) : "close");
   }
   while (Machine.keys.empty() && !Machine.quit) HostWaitInput();
-  return Machine.keys.empty() ? 0 : TakeMachineKey();
+  return Machine.keys.empty() ? 0 : HostTakeKey();
 }
 
-// A terminal shows standard error; started from a menu nobody would see it,
-// so a message box shows the text too (nothing when no display answers).
 void TakeHangUpAsTerminate() {
   struct sigaction old {};
   if (sigaction(SIGHUP, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
@@ -98,6 +96,8 @@ void TakeHangUpAsTerminate() {
   sigaction(SIGHUP, &hangUp, nullptr);
 }
 
+// A terminal shows standard error; started from a menu nobody would see it,
+// so a message box shows the text too (nothing when no display answers).
 void HostReportError(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);

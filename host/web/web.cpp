@@ -128,11 +128,13 @@ void HostTextEntry(bool waiting, const std::string& cp437Text) {
 // (the next wait takes the records and the recording to IndexedDB).
 void HostWaitInput() {
   // Watching, the recording's lines are the input, at their pace.
-  for (WatchStep step{}; Watching() && (step = NextWatchStep()).kind != WatchStep::Input;) {
-    if (step.kind == WatchStep::End) EndWatch();
-    JsWatchTime(static_cast<double>(step.ms));
+  if (Watching()) {
+    for (WatchStep step = NextWatchStep(); step.kind != WatchStep::Input; step = NextWatchStep()) {
+      if (step.kind == WatchStep::End) EndWatch();
+      JsWatchTime(static_cast<double>(step.ms));
+    }
+    return;
   }
-  if (Watching()) return;
   for (;;) {
     const bool hidden = JsWaitInput() == PageHidden;
     if (hidden && Records.Loaded) SaveRecords();
