@@ -6,6 +6,7 @@
 var KorvaleRecordings = {
   folder: '/korvale/recordings',
   storageKey: 'korvale-watch',  // the recording to watch, for the next load
+  urls: [],  // the download links' files of the list shown
   texts: [
     { title: 'Gravações', none: 'Nenhuma gravação ainda.', watch: 'Assistir', download: 'Baixar',
       open: 'Abrir uma gravação…', board: 'tabuleiro', colours: 'cores', score: 'pontos',
@@ -87,6 +88,9 @@ var KorvaleRecordings = {
     var t = this.text(), self = this, list = this.panel.querySelector('ul');
     this.label();
     list.textContent = '';
+    // The links of the list shown before let go of their files.
+    this.urls.forEach(function(url) { URL.revokeObjectURL(url); });
+    this.urls = [];
     var names = this.names();
     if (names.length === 0) list.appendChild(document.createElement('li')).textContent = t.none;
     names.forEach(function(name) {
@@ -101,12 +105,8 @@ var KorvaleRecordings = {
       var link = item.appendChild(document.createElement('a'));
       link.textContent = t.download;
       link.download = name;
-      // The file is made when it is asked for, so that no list keeps it.
-      link.href = '#';
-      link.addEventListener('click', function() {
-        link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
-        setTimeout(function() { URL.revokeObjectURL(link.href); link.href = '#'; }, 0);
-      });
+      link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+      self.urls.push(link.href);
       list.appendChild(item);
     });
   },

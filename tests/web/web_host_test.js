@@ -192,11 +192,12 @@ async function checkRecording(page, work, exe, check) {
   // The list shows the run with its download. Shown again, the page takes
   // the ending back; watching the run plays it to the same screen and leaves
   // the stored files alone; a key ends the watch.
+  // The list is filled by the details' toggle event, which comes after the click.
   await page.click('#recordings summary');
-  const item = await page.evaluate((name) => {
+  const item = await page.waitForFunction((name) => {
     const li = Array.from(document.querySelectorAll('#recordings li')).find((l) => l.querySelector(`a[download="${name}"]`));
     return li ? li.firstChild.textContent : null;
-  }, name);
+  }, name, { timeout: 10000 }).then((h) => h.jsonValue(), () => null);
   check(/ · (board|tabuleiro) 2 · 4 (colours|cores) · [1-9]\d* (score|pontos) $/.test(item || ''),
     'the recordings list shows the run with its board, colours and the score it entered', item);
   await act(page, () => page.evaluate(() => {
