@@ -11,9 +11,10 @@ cmake -S . -B build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-# The fuzz targets (clang) replay their seed corpora: seconds, no fuzzing.
+# The fuzz build (clang) builds its default target, everything instrumented;
+# the fuzz targets replay their seed corpora: seconds, no fuzzing.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKORVALE_FUZZ=ON -DBUILD_TESTING=OFF
-cmake --build build-fuzz -j"$jobs" --target fuzz-settings fuzz-records fuzz-help fuzz-script
+cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz/fuzz --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DKORVALE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
