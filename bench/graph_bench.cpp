@@ -18,9 +18,9 @@ namespace {
 
 // The replay host with a VGA card.
 void StartReplayBigBoard() {
-  std::vector<ReplayLine> lines;
-  ParseReplayScript("display vga\n", lines);
-  StartReplay(lines);
+  ReplayScript script;
+  ParseReplayScript("display vga\n", script);
+  StartReplay(std::move(script));
   StartBigBoard();
 }
 
@@ -134,11 +134,11 @@ double RunProgram(const std::string& script, const std::string& settings) {
     close(ends[0]);
     const int null = open("/dev/null", O_WRONLY);
     if (null < 0 || dup2(null, 1) < 0 || chdir(dir.c_str()) != 0) _exit(99);
-    std::vector<ReplayLine> lines;
-    if (!ParseReplayScript(script, lines)) _exit(97);
+    ReplayScript parsed;
+    if (!ParseReplayScript(script, parsed).empty()) _exit(97);
     const auto start = std::chrono::steady_clock::now();
     try {
-      StartReplay(std::move(lines));
+      StartReplay(std::move(parsed));
       KorvaleMain();
     } catch (const ReplayEnded& end) {
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -43,7 +43,7 @@ Bytes ReadGameFileBytes(const char* name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int RunProgramLines(std::vector<ReplayLine> lines) {
+int RunProgramScript(ReplayScript script) {
   // The program-wide state as a new process has it.
   Board = BoardState();
   Flow = GameFlowState();
@@ -55,7 +55,7 @@ int RunProgramLines(std::vector<ReplayLine> lines) {
   Help = HelpState();
   Settings = SettingsState();
   try {
-    StartReplay(std::move(lines));
+    StartReplay(std::move(script));
     KorvaleMain();
   } catch (const ReplayEnded& end) {
     return end.status;
@@ -63,9 +63,9 @@ int RunProgramLines(std::vector<ReplayLine> lines) {
 }
 
 int RunProgram(const std::string& script) {
-  std::vector<ReplayLine> lines;
-  Require(ParseReplayScript(script, lines), "the target's own script parses");
-  return RunProgramLines(std::move(lines));
+  ReplayScript parsed;
+  Require(ParseReplayScript(script, parsed).empty(), "the target's own script parses");
+  return RunProgramScript(std::move(parsed));
 }
 
 void Require(bool holds, const char* rule) {

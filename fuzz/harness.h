@@ -20,8 +20,8 @@ Bytes ReadGameFileBytes(const char* name);
 // Runs the program from start-up to its end on the script (which must be
 // valid) as korvale-replay would, and returns the exit status.
 int RunProgram(const std::string& script);
-// The same for lines already parsed.
-int RunProgramLines(std::vector<ReplayLine> lines);
+// The same for a script already parsed.
+int RunProgramScript(ReplayScript script);
 
 // Ends the fuzzing with the message when a rule does not hold.
 void Require(bool holds, const char* rule);

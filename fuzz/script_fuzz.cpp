@@ -1,5 +1,5 @@
 // Replay scripts of any text: the parser, then a whole run of the program
-// on what it accepts. Shots are all written to one file of the folder.
+// on what it accepts (its shots are plain names in the fuzz folder).
 // The run ends with the program's exit code or one of the runner's own
 // statuses, and a normal quit after the records were loaded leaves a whole
 // records table.
@@ -9,11 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnterFuzzFolder();
-  std::vector<ReplayLine> lines;
-  if (!ParseReplayScript(std::string(reinterpret_cast<const char*>(data), size), lines)) return 0;
-  for (ReplayLine& line : lines)
-    if (line.verb == "shot") line.argument = "shot.png";
-  const int status = RunProgramLines(std::move(lines));
+  ReplayScript script;
+  if (!ParseReplayScript(std::string(reinterpret_cast<const char*>(data), size), script).empty()) return 0;
+  const int status = RunProgramScript(std::move(script));
   static constexpr int Known[] = {0,           2, 3, 4, IoAccessDenied, IoReadError, IoWriteError, IoFileNotOpen,
                                   IoWriteProtected};
   bool known = false;

@@ -41,15 +41,9 @@ struct RecorderState {
   std::mt19937_64 random;
 } Rec;
 
-// The line's text as a line of the machine, run on it.
-bool Run(const std::string& text) {
-  const size_t space = text.find(' ');
-  return ExecuteLine({0, text.substr(0, space), space == std::string::npos ? "" : text.substr(space + 1)});
-}
-
 // A line run on the machine and kept for the recording, a set-up line apart.
 void Add(const std::string& line, bool setUp = false) {
-  Run(line);
+  ExecuteText(line);
   (setUp ? Rec.setUp : Rec.unwritten) += line + "\n";
 }
 

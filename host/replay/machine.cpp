@@ -12,13 +12,27 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 MachineState Machine;
 
-bool IsSetUpVerb(const std::string& verb) {
-  return verb == "display" || verb == "mouse" || verb == "prefer" || verb == "clock" || verb == "date" ||
-         verb == "random" || verb == "file";
+namespace {
+
+constexpr const char* VerbNames[] = {"display", "mouse", "prefer", "clock", "date",  "random", "file",  "key",
+                                     "type",    "click", "wait",   "shot",  "close", "away",   "back",  "expect"};
+
+}  // namespace
+
+bool VerbOf(std::string_view word, Verb& verb) {
+  for (size_t i = 0; i < std::size(VerbNames); i++)
+    if (word == VerbNames[i]) {
+      verb = static_cast<Verb>(i);
+      return true;
+    }
+  return false;
 }
+
+bool IsSetUpVerb(Verb verb) { return verb <= Verb::File; }
 
 int DaysInMonth(int year, int month) {
   static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -55,65 +69,81 @@ void AdvanceClock(int64_t ms) {
   }
 }
 
-bool ExecuteLine(const ReplayLine& line) {
-  const std::string& a = line.argument;
-  if (line.verb == "display") {
-    M.display = a == "vga" ? HostDisplay::Vga : a == "ega" ? HostDisplay::Ega : HostDisplay::None;
-  } else if (line.verb == "mouse") {
-    M.mouse = a == "on";
-  } else if (line.verb == "prefer") {
-    const size_t space = a.find_first_of(" \t");
-    *FindPreference(M.preferences, a.substr(0, space)) = a.substr(a.find_last_of(" \t") + 1) == "on";
-  } else if (line.verb == "clock") {
-    std::vector<int> t = NumbersOf(a);  // hours, minutes, seconds, hundredths
-    t.resize(4);
-    M.clockMs = ((t[0] * 60LL + t[1]) * 60 + t[2]) * 1000 + t[3] * 10;
-  } else if (line.verb == "date") {
-    std::vector<int> d = NumbersOf(a);
-    d.resize(3);
-    M.year = d[0];
-    M.month = d[1];
-    M.day = d[2];
-  } else if (line.verb == "random") {
-    const char* p = a.c_str();
-    char* end = nullptr;
-    for (double r = std::strtod(p, &end); end != p; r = std::strtod(p, &end)) {
-      M.randoms.push_back(r);
-      p = end;
+bool ExecuteLine(Verb verb, std::string_view a) {
+  switch (verb) {
+    case Verb::Display: M.display = a == "vga" ? HostDisplay::Vga : a == "ega" ? HostDisplay::Ega : HostDisplay::None; break;
+    case Verb::Mouse: M.mouse = a == "on"; break;
+    case Verb::Prefer: {
+      const size_t space = a.find_first_of(" \t");
+      *FindPreference(M.preferences, a.substr(0, space)) = a.substr(a.find_last_of(" \t") + 1) == "on";
+      break;
     }
-  } else if (line.verb == "file") {
-    const size_t space = a.find(' ');
-    std::vector<uint8_t> bytes;
-    BytesOfHex(space == std::string::npos ? "" : a.substr(space + 1), bytes);
-    ReplaceFile(a.substr(0, space), bytes, false);
-  } else if (line.verb == "key" || line.verb == "type") {
-    std::vector<uint8_t> codes;
-    std::string text;
-    if (line.verb == "key")
-      KeyCodesOf(a, codes);
-    else if (TextCodes(a, text))
-      codes.assign(text.begin(), text.end());
-    M.keys.insert(M.keys.end(), codes.begin(), codes.end());
-    return true;
-  } else if (line.verb == "click") {
-    std::vector<int> xy = NumbersOf(a);
-    xy.resize(2);
-    M.presses++;
-    M.pressX = static_cast<uint16_t>(xy[0]);
-    M.pressY = static_cast<uint16_t>(xy[1]);
-    return true;
-  } else if (line.verb == "wait") {
-    AdvanceClock(static_cast<int64_t>(std::strtod(a.c_str(), nullptr) * 1000 + 0.5));
-  } else if (line.verb == "close") {
-    M.quit = true;
-    return true;
-  } else if (line.verb == "away" || line.verb == "back") {
-    M.away = line.verb == "away";
-    return true;
+    case Verb::Clock: {
+      std::vector<int> t = NumbersOf(a);  // hours, minutes, seconds, hundredths
+      t.resize(4);
+      M.clockMs = ((t[0] * 60LL + t[1]) * 60 + t[2]) * 1000 + t[3] * 10;
+      break;
+    }
+    case Verb::Date: {
+      std::vector<int> d = NumbersOf(a);
+      d.resize(3);
+      M.year = d[0];
+      M.month = d[1];
+      M.day = d[2];
+      break;
+    }
+    case Verb::Random: {
+      const std::string text(a);
+      const char* p = text.c_str();
+      char* end = nullptr;
+      for (double r = std::strtod(p, &end); end != p; r = std::strtod(p, &end)) {
+        M.randoms.push_back(r);
+        p = end;
+      }
+      break;
+    }
+    case Verb::File: {
+      const size_t space = a.find(' ');
+      std::vector<uint8_t> bytes;
+      BytesOfHex(space == std::string_view::npos ? "" : a.substr(space + 1), bytes);
+      ReplaceFile(std::string(a.substr(0, space)), bytes, false);
+      break;
+    }
+    case Verb::Key:
+    case Verb::Type: {
+      std::vector<uint8_t> codes;
+      std::string text;
+      if (verb == Verb::Key)
+        KeyCodesOf(std::string(a), codes);
+      else if (TextCodes(std::string(a), text))
+        codes.assign(text.begin(), text.end());
+      M.keys.insert(M.keys.end(), codes.begin(), codes.end());
+      return true;
+    }
+    case Verb::Click: {
+      std::vector<int> xy = NumbersOf(a);
+      xy.resize(2);
+      M.presses++;
+      M.pressX = static_cast<uint16_t>(xy[0]);
+      M.pressY = static_cast<uint16_t>(xy[1]);
+      return true;
+    }
+    case Verb::Wait: AdvanceClock(static_cast<int64_t>(std::strtod(std::string(a).c_str(), nullptr) * 1000 + 0.5)); break;
+    case Verb::Close: M.quit = true; return true;
+    case Verb::Away:
+    case Verb::Back: M.away = verb == Verb::Away; return true;
+    case Verb::Shot:
+    case Verb::Expect: break;
   }
   return false;
 }
 
+bool ExecuteText(std::string_view line) {
+  const size_t space = line.find(' ');
+  Verb verb{};
+  return VerbOf(line.substr(0, space), verb) &&
+         ExecuteLine(verb, space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
+}
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -126,9 +156,10 @@ std::string HexOf(const std::vector<uint8_t>& bytes) {
   return hex;
 }
 
-bool BytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes) {
+bool BytesOfHex(std::string_view hex, std::vector<uint8_t>& bytes) {
   bytes.clear();
   if (hex.size() % 2) return false;
+  bytes.reserve(hex.size() / 2);
   for (size_t i = 0; i < hex.size(); i += 2) {
     const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
     if (high < 0 || low < 0) return false;
@@ -147,7 +178,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
-std::vector<int> NumbersOf(const std::string& text) {
+std::vector<int> NumbersOf(std::string_view text) {
   std::vector<int> numbers;
   for (size_t i = 0; i < text.size(); i++) {
     if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
@@ -159,13 +190,13 @@ std::vector<int> NumbersOf(const std::string& text) {
   return numbers;
 }
 
-std::vector<std::string> WordsOf(const std::string& line) {
+std::vector<std::string> WordsOf(std::string_view line) {
   std::vector<std::string> words;
   for (size_t i = 0; i < line.size();) {
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) i++;
     const size_t start = i;
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) i++;
-    if (i > start) words.push_back(line.substr(start, i - start));
+    if (i > start) words.emplace_back(line.substr(start, i - start));
   }
   return words;
 }
@@ -176,19 +207,21 @@ bool IsGameFileName(const std::string& name) {
   return name == SettingsFileName || name == RecordsFileName || name == HelpFileNames[0] || name == HelpFileNames[1];
 }
 
-std::vector<std::string> UnmetExpectations(const std::vector<ReplayLine>& lines) {
+std::vector<std::string> UnmetExpectations(const ReplayScript& script) {
   std::vector<std::string> unmet;
-  for (const ReplayLine& line : lines) {
-    if (line.verb != "expect") continue;
-    const size_t space = line.argument.find(' ');
-    const std::string name = line.argument.substr(0, space);
+  for (const ReplayLine& line : script.lines) {
+    if (line.verb != Verb::Expect) continue;
+    const std::string_view a = script.Argument(line);
+    const size_t space = a.find(' ');
+    const std::string name(a.substr(0, space));
     std::vector<uint8_t> expected, actual;
-    BytesOfHex(space == std::string::npos ? "" : line.argument.substr(space + 1), expected);
+    BytesOfHex(space == std::string_view::npos ? "" : a.substr(space + 1), expected);
+    const std::string at = std::to_string(script.Number(line));
     // One byte more than expected is enough to tell a longer file.
     if (ReadFileStart(name, false, expected.size() + 1, actual) != IoOk)
-      unmet.push_back(name + " is missing (expected at line " + std::to_string(line.number) + ")");
+      unmet.push_back(name + " is missing (expected at line " + at + ")");
     else if (actual != expected)
-      unmet.push_back(name + " does not hold the bytes expected at line " + std::to_string(line.number));
+      unmet.push_back(name + " does not hold the bytes expected at line " + at);
   }
   return unmet;
 }

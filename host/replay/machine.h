@@ -7,21 +7,56 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
-struct ReplayLine {
-  int number;            // line number in the script, for messages
-  std::string verb;      // display, mouse, prefer, clock, ..., click, wait, shot, close, away, back, expect
-  std::string argument;  // the rest of the line
+// The directives of the replay language.
+enum class Verb : uint8_t {
+  Display, Mouse, Prefer, Clock, Date, Random, File, Key, Type, Click, Wait, Shot, Close, Away, Back, Expect
 };
 
-// Parses a whole script; on an error prints "korvale-replay: LINE: message"
-// and returns false.
-bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines);
+// The directive that word names; false when it names none.
+bool VerbOf(std::string_view word, Verb& verb);
 
 // The directives that set the machine up: the leading run of them is
 // executed before the program starts.
-bool IsSetUpVerb(const std::string& verb);
+bool IsSetUpVerb(Verb verb);
+
+// The most bytes a script may hold: 64 MiB. A recording of a long session
+// fits many times over (its inputs take some 20 bytes each with their
+// waits, its file lines at most 8 MiB).
+constexpr size_t MaxScriptBytes = size_t{64} << 20;
+
+// A line of a script: its directive and where its argument (the rest of the
+// line, trimmed but for type) lies in the script's text.
+struct ReplayLine {
+  uint32_t at, size;
+  Verb verb;
+};
+
+// A parsed script: the text, held once, and its lines.
+struct ReplayScript {
+  std::string text;
+  std::vector<ReplayLine> lines;
+  int tornLine = 0;  // a last line left out for want of its newline, or 0
+  std::string_view Argument(const ReplayLine& line) const { return std::string_view(text).substr(line.at, line.size); }
+  int Number(const ReplayLine& line) const;  // the line's number in the text, for messages
+};
+
+// Parses a whole script, which keeps the text. A last line without its
+// newline (a run cut short leaves one) is left out and named in tornLine.
+// Returns "" when the script is sound, else "LINE: message" of its first
+// bad line, in which the line's own bytes are shown escaped.
+std::string ParseReplayScript(std::string text, ReplayScript& script);
+
+// Reads the script file name ("-": standard input) into text: a regular
+// file (or standard input) of at most MaxScriptBytes. Returns "" or what
+// is wrong with it.
+std::string ReadScriptFile(const std::string& name, std::string& text);
+
+// Bytes shown as text that a terminal cannot take for commands: printable
+// ASCII as it is, a backslash doubled, every other byte as \xNN.
+std::string Escaped(std::string_view bytes);
 
 // Days of a month (1..12) of a year.
 int DaysInMonth(int year, int month);
@@ -43,9 +78,11 @@ struct MachineState {
 };
 extern MachineState Machine;
 
-// Executes one line (not shot, not expect); true when it delivered an input
-// event. A file line writes its file in the current folder.
-bool ExecuteLine(const ReplayLine& line);
+// Executes one line (not shot, not expect) of a sound script; true when it
+// delivered an input event. A file line writes its file in the current
+// folder. ExecuteText takes a line's text, as the recorder makes them.
+bool ExecuteLine(Verb verb, std::string_view argument);
+bool ExecuteText(std::string_view line);
 
 // The clock moves on; past midnight the date does too.
 void AdvanceClock(int64_t ms);
@@ -58,12 +95,12 @@ void AdvanceClock(int64_t ms);
 // numbers (at most INT32_MAX each). Plain splitting keeps the stream and scan
 // libraries, and their size, out of the web build.
 std::vector<std::string> LinesOf(const std::string& text);
-std::vector<std::string> WordsOf(const std::string& line);
-std::vector<int> NumbersOf(const std::string& text);
+std::vector<std::string> WordsOf(std::string_view line);
+std::vector<int> NumbersOf(std::string_view text);
 
 // Bytes as hexadecimal digits and back; false on anything but pairs of digits.
 std::string HexOf(const std::vector<uint8_t>& bytes);
-bool BytesOfHex(const std::string& hex, std::vector<uint8_t>& bytes);
+bool BytesOfHex(std::string_view hex, std::vector<uint8_t>& bytes);
 
 // The game files that file and expect lines may name: the settings, the
 // records and the two help files.
@@ -72,4 +109,4 @@ bool IsGameFileName(const std::string& name);
 
 // One message per expect line whose file in the current folder does not hold
 // exactly its bytes; none when all hold.
-std::vector<std::string> UnmetExpectations(const std::vector<ReplayLine>& lines);
+std::vector<std::string> UnmetExpectations(const ReplayScript& script);

@@ -1,11 +1,9 @@
 // korvale-replay SCRIPT: runs the whole program on a script ("-" for
-// standard input) in the current directory.
+// standard input; at most 64 MiB either way) in the current directory.
 #include "host/replay/replay.h"
 #include "shell/shell.h"
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <string>
 
 namespace {
 
@@ -30,21 +28,21 @@ int main(int argc, char** argv) {
     std::puts("korvale-replay " KORVALE_VERSION);
     return 0;
   }
-  std::stringstream text;
-  if (name == "-") {
-    text << std::cin.rdbuf();
-  } else {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "korvale-replay: cannot read %s\n", name.c_str());
-      return 2;
-    }
-    text << file.rdbuf();
+  std::string text;
+  if (const std::string error = ReadScriptFile(name, text); !error.empty()) {
+    std::fprintf(stderr, "korvale-replay: %s\n", error.c_str());
+    return 2;
   }
-  std::vector<ReplayLine> lines;
-  if (!ParseReplayScript(text.str(), lines)) return 2;
+  ReplayScript script;
+  if (const std::string error = ParseReplayScript(std::move(text), script); !error.empty()) {
+    std::fprintf(stderr, "korvale-replay: %s\n", error.c_str());
+    return 2;
+  }
+  if (script.tornLine)
+    std::fprintf(stderr, "korvale-replay: %d: the last line has no newline at its end (a run cut short): left out\n",
+                 script.tornLine);
   try {
-    StartReplay(std::move(lines));
+    StartReplay(std::move(script));
     KorvaleMain();
   } catch (const ReplayEnded& end) {
     std::fflush(stdout);

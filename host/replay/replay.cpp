@@ -11,7 +11,7 @@ ReplayFrame LastFrame;
 namespace {
 
 struct Script {
-  std::vector<ReplayLine> lines;
+  ReplayScript script;
   size_t next = 0;
 } R;
 
@@ -25,7 +25,7 @@ void Trace(const std::string& line) {
 }
 
 [[noreturn]] void Fail(const ReplayLine& line, const std::string& message) {
-  std::fprintf(stderr, "korvale-replay: %d: %s\n", line.number, message.c_str());
+  std::fprintf(stderr, "korvale-replay: %d: %s\n", R.script.Number(line), message.c_str());
   std::fflush(stdout);
   throw ReplayEnded{2};
 }
@@ -41,16 +41,18 @@ void ShowBlankScreen(const ReplayLine& line) {
 }
 
 // The lines still to run end where the closing expect lines begin.
-bool ScriptEnded() { return R.next >= R.lines.size() || R.lines[R.next].verb == "expect"; }
+bool ScriptEnded() { return R.next >= R.script.lines.size() || R.script.lines[R.next].verb == Verb::Expect; }
+
+bool Execute(const ReplayLine& line) { return ExecuteLine(line.verb, R.script.Argument(line)); }
 
 }  // namespace
 
-void StartReplay(std::vector<ReplayLine> lines) {
+void StartReplay(ReplayScript script) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   Machine = MachineState();
-  R = Script{std::move(lines)};
-  while (!ScriptEnded() && IsSetUpVerb(R.lines[R.next].verb)) ExecuteLine(R.lines[R.next++]);
+  R = Script{std::move(script)};
+  while (!ScriptEnded() && IsSetUpVerb(R.script.lines[R.next].verb)) Execute(R.script.lines[R.next++]);
 }
 
 HostDisplay HostDetectDisplay() { return Machine.display; }
@@ -77,11 +79,12 @@ void HostWaitInput() {
       std::fputs("korvale-replay: script ended while waiting for input\n", stderr);
       throw ReplayEnded{3};
     }
-    const ReplayLine& line = R.lines[R.next++];
-    if (line.verb == "shot") {
+    const ReplayLine& line = R.script.lines[R.next++];
+    if (line.verb == Verb::Shot) {
       if (!LastFrame.pixels) ShowBlankScreen(line);
-      if (!WriteShot(line.argument)) Fail(line, "cannot write the shot " + line.argument);
-    } else if (ExecuteLine(line)) {
+      const std::string name(R.script.Argument(line));
+      if (const std::string error = WriteShot(name); !error.empty()) Fail(line, "cannot write the shot " + name + ": " + error);
+    } else if (Execute(line)) {
       return;
     }
   }
@@ -117,7 +120,7 @@ void HostReportError(const std::string& text) {
 void HostExit(int code) {
   Trace("exit " + std::to_string(code));
   std::fflush(stdout);
-  const std::vector<std::string> unmet = UnmetExpectations(R.lines);
+  const std::vector<std::string> unmet = UnmetExpectations(R.script);
   for (const std::string& message : unmet) std::fprintf(stderr, "korvale-replay: %s\n", message.c_str());
   throw ReplayEnded{unmet.empty() ? code : 4};
 }

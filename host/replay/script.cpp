@@ -1,10 +1,17 @@
-// The replay language: one directive per line, checked whole before the run.
+// The replay language: one directive per line, checked whole before the run;
+// reading a script with its bound; messages that show a script's bytes.
 #include "host/preferences.h"
 #include "host/replay/keys.h"
 #include "host/replay/machine.h"
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,95 +32,172 @@ bool Matches(const std::string& text, const char* pattern) {
   return true;
 }
 
+// A shot's file: a plain name in the current folder, of letters, digits,
+// '.', '_', '+' and '-', not hidden, ending in .png.
+bool IsShotName(std::string_view name) {
+  const bool png = name.size() > 4 && name.size() <= 255 && name.substr(name.size() - 4) == ".png";
+  return png && name[0] != '.' &&
+         name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._+-") ==
+             std::string_view::npos;
+}
+
 // An error message for a bad argument, or "" when the line is sound.
-std::string Check(const std::string& verb, const std::string& a) {
-  if (verb == "display") return a == "vga" || a == "ega" || a == "none" ? "" : "display is vga, ega or none";
-  if (verb == "mouse") return a == "on" || a == "off" ? "" : "mouse is on or off";
-  if (verb == "clock") {
-    const std::vector<int> t = NumbersOf(a);  // hours, minutes, seconds, hundredths
-    bool ok = Matches(a, "99:99:99.99") && t[0] < 24 && t[1] < 60 && t[2] < 60;
-    return ok ? "" : "clock is HH:MM:SS.cc";
-  }
-  if (verb == "date") {
-    const std::vector<int> d = NumbersOf(a);  // year, month, day
-    bool ok = Matches(a, "9999-99-99") && d[0] >= 1 && d[1] >= 1 && d[1] <= 12 && d[2] >= 1 &&
-              d[2] <= DaysInMonth(d[0], d[1]);
-    return ok ? "" : "date is YYYY-MM-DD, a real day";
-  }
-  if (verb == "random") {
-    const std::vector<std::string> words = WordsOf(a);
-    for (const std::string& word : words) {
-      char* end = nullptr;
-      double r = std::strtod(word.c_str(), &end);
-      if (*end != 0 || !(r >= 0 && r < 1)) return "random takes fractions in [0, 1)";
+std::string Check(Verb verb, std::string_view word, const std::string& a) {
+  switch (verb) {
+    case Verb::Display: return a == "vga" || a == "ega" || a == "none" ? "" : "display is vga, ega or none";
+    case Verb::Mouse: return a == "on" || a == "off" ? "" : "mouse is on or off";
+    case Verb::Clock: {
+      const std::vector<int> t = NumbersOf(a);  // hours, minutes, seconds, hundredths
+      bool ok = Matches(a, "99:99:99.99") && t[0] < 24 && t[1] < 60 && t[2] < 60;
+      return ok ? "" : "clock is HH:MM:SS.cc";
     }
-    return words.empty() ? "random takes fractions in [0, 1)" : "";
+    case Verb::Date: {
+      const std::vector<int> d = NumbersOf(a);  // year, month, day
+      bool ok = Matches(a, "9999-99-99") && d[0] >= 1 && d[1] >= 1 && d[1] <= 12 && d[2] >= 1 &&
+                d[2] <= DaysInMonth(d[0], d[1]);
+      return ok ? "" : "date is YYYY-MM-DD, a real day";
+    }
+    case Verb::Random: {
+      const std::vector<std::string> words = WordsOf(a);
+      for (const std::string& word : words) {
+        char* end = nullptr;
+        double r = std::strtod(word.c_str(), &end);
+        if (*end != 0 || !(r >= 0 && r < 1)) return "random takes fractions in [0, 1)";
+      }
+      return words.empty() ? "random takes fractions in [0, 1)" : "";
+    }
+    case Verb::Key: {
+      std::vector<uint8_t> codes;
+      return KeyCodesOf(a, codes) ? "" : "unknown key " + Escaped(a);
+    }
+    case Verb::Type: {
+      std::string codes;
+      return !a.empty() && TextCodes(a, codes) ? "" : "type needs text of code page 437 characters";
+    }
+    case Verb::Click: {
+      const std::vector<std::string> xy = WordsOf(a);
+      return xy.size() == 2 && IsNumber(xy[0], false, 65535) && IsNumber(xy[1], false, 65535) ? "" : "click takes X Y";
+    }
+    case Verb::Wait: return IsNumber(a, true, 1e7) ? "" : "wait takes seconds (at most 10000000)";
+    case Verb::Shot:
+      return IsShotName(a) ? ""
+                           : "shot takes a plain file name ending in .png (letters, digits, . _ + -, no folder, "
+                             "not hidden)";
+    case Verb::Close:
+    case Verb::Away:
+    case Verb::Back: return a.empty() ? "" : std::string(word) + " takes nothing";
+    case Verb::Prefer: {
+      const std::vector<std::string> words = WordsOf(a);
+      HostPreferences any;
+      bool ok = words.size() == 2 && FindPreference(any, words[0]) != nullptr && (words[1] == "on" || words[1] == "off");
+      return ok ? "" : "prefer takes marks, pause-when-away, keys-with-mouse or clear-hints, then on or off";
+    }
+    case Verb::File:
+    case Verb::Expect: {
+      const size_t space = a.find(' ');
+      std::vector<uint8_t> bytes;
+      const bool ok = IsGameFileName(a.substr(0, space)) &&
+                      BytesOfHex(space == std::string::npos ? "" : std::string_view(a).substr(space + 1), bytes);
+      return ok ? "" : std::string(word) + " takes a game file's name and its bytes in hexadecimal";
+    }
   }
-  if (verb == "key") {
-    std::vector<uint8_t> codes;
-    return KeyCodesOf(a, codes) ? "" : "unknown key " + a;
-  }
-  if (verb == "type") {
-    std::string codes;
-    return !a.empty() && TextCodes(a, codes) ? "" : "type needs text of code page 437 characters";
-  }
-  if (verb == "click") {
-    const std::vector<std::string> xy = WordsOf(a);
-    return xy.size() == 2 && IsNumber(xy[0], false, 65535) && IsNumber(xy[1], false, 65535) ? "" : "click takes X Y";
-  }
-  if (verb == "wait") return IsNumber(a, true, 1e7) ? "" : "wait takes seconds (at most 10000000)";
-  if (verb == "shot") return a.empty() ? "shot needs a file name" : "";
-  if (verb == "close" || verb == "away" || verb == "back") return a.empty() ? "" : verb + " takes nothing";
-  if (verb == "prefer") {
-    const std::vector<std::string> words = WordsOf(a);
-    HostPreferences any;
-    bool ok = words.size() == 2 && FindPreference(any, words[0]) != nullptr && (words[1] == "on" || words[1] == "off");
-    return ok ? "" : "prefer takes marks, pause-when-away, keys-with-mouse or clear-hints, then on or off";
-  }
-  if (verb == "file" || verb == "expect") {
-    const size_t space = a.find(' ');
-    std::vector<uint8_t> bytes;
-    return IsGameFileName(a.substr(0, space)) && BytesOfHex(space == std::string::npos ? "" : a.substr(space + 1), bytes)
-               ? ""
-               : verb + " takes a game file's name and its bytes in hexadecimal";
-  }
-  return "unknown directive " + verb;
+  return "";
 }
 
 }  // namespace
 
-bool ParseReplayScript(const std::string& text, std::vector<ReplayLine>& lines) {
-  const std::vector<std::string> raws = LinesOf(text);
-  bool started = false, closing = false;
-  for (int number = 1; number <= static_cast<int>(raws.size()); number++) {
-    std::string raw = raws[number - 1];
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos || raw[start] == '#') continue;
-    size_t space = raw.find_first_of(" \t", start);
-    std::string verb = raw.substr(start, space == std::string::npos ? std::string::npos : space - start);
-    std::string argument;
-    if (space != std::string::npos) {
-      argument = raw.substr(space + 1);
-      // type keeps its text as written; everything else is trimmed.
-      if (verb != "type") {
-        size_t first = argument.find_first_not_of(" \t"), last = argument.find_last_not_of(" \t");
-        argument = first == std::string::npos ? "" : argument.substr(first, last - first + 1);
-      }
+int ReplayScript::Number(const ReplayLine& line) const {
+  return static_cast<int>(std::count(text.begin(), text.begin() + line.at, '\n')) + 1;
+}
+
+std::string Escaped(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      shown += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      shown += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      shown += hex;
     }
-    std::string error = Check(verb, argument);
-    // The machine is set up before the program starts, by the leading lines.
-    const bool setUp = verb == "display" || verb == "mouse" || verb == "file";
-    if (setUp && started) error = verb + " comes before the first input, wait or shot line";
-    // The expect lines close the script.
-    if (closing && verb != "expect") error = "only expect lines follow the first expect line";
-    started = started || !IsSetUpVerb(verb);
-    closing = closing || verb == "expect";
-    if (!error.empty()) {
-      std::fprintf(stderr, "korvale-replay: %d: %s\n", number, error.c_str());
-      return false;
-    }
-    lines.push_back({number, verb, argument});
   }
-  return true;
+  return shown;
+}
+
+std::string ParseReplayScript(std::string text, ReplayScript& script) {
+  script = ReplayScript();
+  if (text.size() > MaxScriptBytes) return "1: the script is longer than 64 MiB";
+  script.text = std::move(text);
+  const std::string_view all(script.text);
+  // The whole lines end at the last newline; the rest, unless blank, is torn.
+  const size_t whole = all.rfind('\n') + 1;
+  script.lines.reserve(static_cast<size_t>(std::count(all.begin(), all.begin() + whole, '\n')));
+  bool started = false, closing = false;
+  int number = 0;
+  for (size_t begin = 0; begin < whole; begin = all.find('\n', begin) + 1) {
+    number++;
+    size_t end = all.find('\n', begin);
+    if (end > begin && all[end - 1] == '\r') end--;
+    const size_t start = all.find_first_not_of(" \t", begin);
+    if (start >= end || all[start] == '#') continue;
+    const size_t space = std::min(all.find_first_of(" \t", start), end);
+    const std::string_view word = all.substr(start, space - start);
+    Verb verb{};
+    if (!VerbOf(word, verb)) return std::to_string(number) + ": unknown directive " + Escaped(word);
+    // type keeps its text as written; everything else is trimmed.
+    size_t first = std::min(space + 1, end), last = end;
+    if (verb != Verb::Type) {
+      first = std::min(all.find_first_not_of(" \t", space), end);
+      while (last > first && (all[last - 1] == ' ' || all[last - 1] == '\t')) last--;
+    }
+    const ReplayLine line{static_cast<uint32_t>(first), static_cast<uint32_t>(last - first), verb};
+    std::string error = Check(verb, word, std::string(script.Argument(line)));
+    // The machine is set up before the program starts, by the leading lines.
+    const bool setUp = verb == Verb::Display || verb == Verb::Mouse || verb == Verb::File;
+    if (setUp && started) error = std::string(word) + " comes before the first input, wait or shot line";
+    // The expect lines close the script.
+    if (closing && verb != Verb::Expect) error = "only expect lines follow the first expect line";
+    started = started || !IsSetUpVerb(verb);
+    closing = closing || verb == Verb::Expect;
+    if (!error.empty()) return std::to_string(number) + ": " + error;
+    script.lines.push_back(line);
+  }
+  const size_t rest = all.find_first_not_of(" \t\r", whole);
+  if (rest != std::string_view::npos && all[rest] != '#') script.tornLine = number + 1;
+  return "";
+}
+
+std::string ReadScriptFile(const std::string& name, std::string& text) {
+  // Opened without waiting (a FIFO would block until a writer comes), then
+  // taken only when it is a regular file.
+  const bool standardInput = name == "-";
+  const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "cannot read " + name + ": " + std::strerror(errno);
+  struct stat status {};
+  if (!standardInput && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    close(fd);
+    return name + " is no regular file";
+  }
+  // One byte more than the limit tells a longer script.
+  text.assign(standardInput ? 65536 : std::min<size_t>(static_cast<size_t>(status.st_size) + 1, MaxScriptBytes + 1), '\0');
+  size_t got = 0;
+  std::string error;
+  while (error.empty()) {
+    if (got == text.size()) {
+      if (got > MaxScriptBytes) break;
+      text.resize(std::min(got * 2, MaxScriptBytes + 1));
+    }
+    const ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = "cannot read " + name + ": " + std::strerror(errno);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (!standardInput) close(fd);
+  if (error.empty() && got > MaxScriptBytes) error = (standardInput ? "standard input" : name) + std::string(" holds more than 64 MiB");
+  text.resize(error.empty() ? got : 0);
+  return error;
 }

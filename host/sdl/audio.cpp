@@ -147,5 +147,10 @@ void HostDelayMs(unsigned ms) {
     S.gameTime += std::chrono::milliseconds(ms);
     until = S.gameTime;
   }
+  // A watch answers its window and signals meanwhile.
+  for (auto now = Clock::now(); Watching() && now < until; now = Clock::now()) {
+    std::this_thread::sleep_until(std::min(until, now + std::chrono::milliseconds(20)));
+    AnswerWatch();
+  }
   std::this_thread::sleep_until(until);
 }

@@ -56,6 +56,10 @@ void QueueInput(const std::string& line);
 bool StartWatch(const std::string& file, std::string& error);
 void WatchKey(const SDL_Keysym& key);  // Space pauses, Right and Left change the pace, Esc ends
 [[noreturn]] void WatchClosed();
+// A watch answers its window's events and the signals that end it (SIGINT,
+// SIGTERM) every few milliseconds, however busy: each wait and each delay
+// calls this, which does nothing when it answered a moment ago.
+void AnswerWatch();
 // The display the game is told of, given what the window answered.
 HostDisplay AnsweredDisplay(HostDisplay window);
 // The program ends: the recording gets its closing lines; a watch waits for

@@ -9,22 +9,34 @@
 #include "host/sdl/desktop.h"
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a watch goes at most without answering its window and signals,
+// in milliseconds: running lines, and waiting (a signal does not wake
+// SDL's wait, so it waits in slices).
+constexpr int AnswerMs = 20, SliceMs = 50;
 
 struct PlayState {
   std::deque<std::string> input;  // lines of input events not yet taken by a wait
   std::string folder;             // the watch's temporary folder
   double pace = 1;
   bool paused = false;
+  Clock::time_point answered;  // when the watch last answered its window
 } P;
+
+// SIGINT and SIGTERM (a hangup raises SIGTERM) end a watch as its window's
+// close does, from the moment it has a temporary folder.
+volatile std::sig_atomic_t Signalled = 0;
+void OnSignal(int signal) { Signalled = signal; }
 
 void SetWatchTitle() {
   char title[64];
@@ -32,18 +44,36 @@ void SetWatchTitle() {
   if (GameWindow()) SDL_SetWindowTitle(GameWindow(), title);
 }
 
-// The watch ends: the temporary folder goes, and so does the program.
+// The watch ends: the temporary folder goes, and so does the program (by
+// the signal that asked for the end, if one did).
 [[noreturn]] void EndWatch() {
   std::error_code error;
   std::filesystem::remove_all(P.folder, error);
   SDL_Quit();
+  if (const int signal = Signalled) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
   std::exit(0);
+}
+
+// Waits up to ms (at most a slice) for the window's next event and handles
+// it; a signal ends the watch.
+void WatchEvent(int ms) {
+  SDL_Event event;
+  const bool arrived = SDL_WaitEventTimeout(&event, std::min(ms, SliceMs));
+  if (Signalled) EndWatch();
+  if (arrived) HandleEvent(event);
+  P.answered = Clock::now();
 }
 
 // The last screen stays until a key or the window's close.
 [[noreturn]] void AwaitKeyAndEnd() {
   SDL_SetWindowTitle(GameWindow(), "KORVALE - the recording has ended: press a key");
-  for (SDL_Event event; SDL_WaitEvent(&event);) {
+  for (SDL_Event event;;) {
+    const bool arrived = SDL_WaitEventTimeout(&event, SliceMs);
+    if (Signalled) break;
+    if (!arrived) continue;
     if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
       break;
@@ -55,23 +85,23 @@ void SetWatchTitle() {
 // A wait line's time passes in real time at the pace; Space, Left, Right
 // and Esc are handled meanwhile.
 void WatchTime(int64_t ms) {
-  using Clock = std::chrono::steady_clock;
   double left = static_cast<double>(ms);
   for (auto last = Clock::now(); left > 0 || P.paused;) {
     // The time until now passed at the pace and pause that held meanwhile.
     const bool paused = P.paused;
     const double pace = P.pace;
-    SDL_Event event;
-    const bool arrived = SDL_WaitEventTimeout(&event, paused ? -1 : static_cast<int>(std::min(left / pace + 1, 1e9)));
+    WatchEvent(paused ? SliceMs : static_cast<int>(std::min(left / pace + 1, 1e9)));
     const auto now = Clock::now();
     if (!paused) left -= std::chrono::duration<double, std::milli>(now - last).count() * pace;
     last = now;
-    if (arrived) HandleEvent(event);
   }
 }
 
 void WatchWaitInput() {
-  for (WatchStep step = NextWatchStep(); step.kind != WatchStep::Input; step = NextWatchStep()) {
+  for (;;) {
+    AnswerWatch();
+    const WatchStep step = NextWatchStep();
+    if (step.kind == WatchStep::Input) return;
     if (step.kind == WatchStep::End) AwaitKeyAndEnd();
     WatchTime(step.ms);
   }
@@ -79,25 +109,45 @@ void WatchWaitInput() {
 
 }  // namespace
 
+void AnswerWatch() {
+  if (Clock::now() - P.answered < std::chrono::milliseconds(AnswerMs)) return;
+  for (SDL_Event event; SDL_PollEvent(&event);) HandleEvent(event);
+  if (Signalled) EndWatch();
+  P.answered = Clock::now();
+}
+
 bool StartWatch(const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    error = "korvale: cannot read the recording " + file;
+  std::string text;
+  if (std::string problem = ReadScriptFile(file, text); !problem.empty()) {
+    error = "korvale: " + problem;
     return false;
   }
+  if (!StartWatching(std::move(text), error)) {
+    error = "korvale: " + file + ": " + error;
+    return false;
+  }
+  if (const int torn = WatchTornLine())
+    std::fprintf(stderr, "korvale: %s: %d: the last line has no newline at its end (a run cut short): left out\n",
+                 file.c_str(), torn);
+  if (!WatchHasScreen()) {
+    error = "korvale: " + file + " was recorded without a display: it has no screen to show";
+    return false;
+  }
+  struct sigaction end {};
+  end.sa_handler = OnSignal;
+  sigemptyset(&end.sa_mask);
+  sigaction(SIGINT, &end, nullptr);
+  sigaction(SIGTERM, &end, nullptr);
   std::string folder = (std::filesystem::temp_directory_path() / "korvale-watch-XXXXXX").string();
   if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) {
     error = "korvale: cannot make a temporary folder to watch in";
     return false;
   }
   P.folder = folder;
-  if (StartWatching(text.str())) return true;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  error = "korvale: " + file + " is no recording that can be played";
-  return false;
+  // The set-up lines may be many (each a file written): a signal ends them.
+  for (bool more = true; more; more = SetUpWatchLine())
+    if (Signalled) EndWatch();
+  return true;
 }
 
 void WatchKey(const SDL_Keysym& key) {

@@ -194,12 +194,21 @@ int main() {
   JsStart(Utf8FromCp437(printable).c_str());
   // A recording to watch, handed over by the page: played in a folder of
   // the page's memory, so that the player's files are not touched.
+  // One longer than a script may be, or one with no screen to show, is
+  // said to be no recording that can be played.
   if (const int length = JsWatchLength(); length >= 0) {
+    if (static_cast<size_t>(length) > MaxScriptBytes) EndWatch(false);
     std::string text(static_cast<size_t>(length) + 1, '\0');
     JsWatchCopy(text.data(), length + 1);
     text.resize(static_cast<size_t>(length));
     SetSearchFolders({"/help"});
-    if (mkdir("/watch", 0755) != 0 || chdir("/watch") != 0 || !StartWatching(text)) EndWatch(false);
+    std::string error;
+    if (!StartWatching(std::move(text), error) || !WatchHasScreen()) {
+      std::fprintf(stderr, "korvale: the recording to watch: %s\n", error.empty() ? "it has no screen to show" : error.c_str());
+      EndWatch(false);
+    }
+    if (mkdir("/watch", 0755) != 0 || chdir("/watch") != 0) EndWatch(false);
+    while (SetUpWatchLine()) continue;
     KorvaleMain();
   }
   // The game's working folder: the player's files, kept in IndexedDB, and the help texts.

@@ -19,9 +19,9 @@ TEST(Graph, DetectsTheCardAndReportsNone) {
   StartTestDisplay("ega");
   EXPECT_EQ(GetMaxX(), 639);
   EXPECT_EQ(GetMaxY(), 349);
-  std::vector<ReplayLine> lines;
-  ParseReplayScript("display none\n", lines);
-  StartReplay(lines);
+  ReplayScript script;
+  ParseReplayScript("display none\n", script);
+  StartReplay(std::move(script));
   int driver = 0, mode = 0;
   InitGraph(driver, mode, "");
   EXPECT_EQ(GraphResult(), grNotDetected);

@@ -168,8 +168,8 @@ TEST(Recorder, WritesEachInputAtOnceAndTakesAProvisionalEndingBack) {
       << next.substr(first.size());
 
   // The lines are the machine's: parsed whole, they gave it its keys.
-  std::vector<ReplayLine> lines;
-  EXPECT_TRUE(ParseReplayScript(next, lines));
+  ReplayScript script;
+  EXPECT_EQ(ParseReplayScript(next, script), "");
   EXPECT_EQ(Machine.keys, (std::deque<uint8_t>{'4', '9'}));
   FinishRecording();
   EXPECT_EQ(Text(file), next + "expect KORVALE.CFG 020004000700010001\n");

@@ -233,9 +233,9 @@ const std::string ScriptDateLine = "date 1995-03-05\n";
 // title screen, the record check, the gallery and the name entry.
 void RunGameEnd(const std::string& dir, const std::string& script, int32_t score, bool readOneKeyFirst) {
   if (chdir(dir.c_str()) != 0) Fail("no folder " + dir);
-  std::vector<ReplayLine> lines;
-  if (!ParseReplayScript(ScriptDateLine + script, lines)) Fail("unreadable script");
-  StartReplay(std::move(lines));
+  ReplayScript parsed;
+  if (!ParseReplayScript(ScriptDateLine + script + "\n", parsed).empty()) Fail("unreadable script");
+  StartReplay(std::move(parsed));
   Input = InputState();
   StartUp();
   // Keys typed during the game that it did not read.

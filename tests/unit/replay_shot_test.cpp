@@ -18,18 +18,25 @@ std::pair<int, int> PngSize(const std::string& path) {
 }
 
 TEST(ReplayShot, BeforeAnyFrameShowsTheBlankScreenOfTheDisplay) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("korvale-blank-" + std::to_string(getpid()) + ".png")).string();
+  // A shot is a plain name in the current folder: a folder of the test's own.
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("korvale-blank-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
   for (auto [display, height] : {std::pair{"vga", 480}, std::pair{"ega", 350}}) {
     LastFrame = ReplayFrame();
-    StartReplay({{1, "display", display}, {2, "shot", path}, {3, "key", "x"}});
+    ReplayScript script;
+    ASSERT_EQ(ParseReplayScript(std::string("display ") + display + "\nshot blank.png\nkey x\n", script), "");
+    StartReplay(std::move(script));
     HostWaitInput();
-    EXPECT_EQ(PngSize(path), std::make_pair(640, height)) << display;
+    EXPECT_EQ(PngSize("blank.png"), std::make_pair(640, height)) << display;
     ASSERT_EQ(LastFrame.width * LastFrame.height, 640 * height);
     ASSERT_NE(LastFrame.pixels, nullptr);
     EXPECT_EQ(std::count(LastFrame.pixels, LastFrame.pixels + 640 * height, 0), 640 * height) << "register 0";
   }
-  std::filesystem::remove(path);
+  fs::current_path(previous);
+  fs::remove_all(dir);
   LastFrame = ReplayFrame();
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 inline void StartTestDisplay(const std::string& display, const std::string& moreScript = "") {
-  std::vector<ReplayLine> lines;
-  ParseReplayScript("display " + display + "\n" + moreScript, lines);
-  StartReplay(lines);
+  ReplayScript script;
+  ParseReplayScript("display " + display + "\n" + moreScript, script);
+  StartReplay(std::move(script));
   StartGraphics();
   ComputeBoardGeometry();
 }

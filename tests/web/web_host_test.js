@@ -88,7 +88,7 @@ function replayRuns(exe, helpDir, dir) {
       if (step.key) lines.push(`key ${step.key}`);
       if (step.shot) {
         shots[step.shot] = path.join(dir, `replay-${step.shot}.png`);
-        lines.push(`shot ${shots[step.shot]}`);
+        lines.push(`shot replay-${step.shot}.png`);
       }
     }
     statuses.push(replay(exe, helpDir, dir, `run${r + 1}`, lines));
@@ -120,7 +120,7 @@ async function checkPreferences(browser, url, o, work, check) {
     if (step.click) lines.push(`click ${step.click[0]} ${step.click[1]}`);
     if (step.key) lines.push(`key ${step.key}`);
     if (step.away) lines.push('away');
-    if (step.shot) lines.push(`shot ${path.join(dir, step.shot + '.png')}`);
+    if (step.shot) lines.push(`shot ${step.shot}.png`);
   }
   const status = replay(path.resolve(o.replay), path.resolve(o['help-dir']), dir, 'prefs', lines);
   check(status === 3, 'the replay with preferences ends waiting', `status ${status}`);
@@ -177,7 +177,7 @@ async function checkRecording(page, work, exe, check) {
     'the run\'s recording is in IndexedDB once the program waits');
   const text = Buffer.from(recording.memory || []).toString('latin1');
   const dir = freshDir(path.join(work, 'recorded'));
-  fs.writeFileSync(path.join(dir, 'run.txt'), text.replace(/\nclose\n/, `\nshot ${path.join(dir, 'last.png')}\nclose\n`));
+  fs.writeFileSync(path.join(dir, 'run.txt'), text.replace(/\nclose\n/, '\nshot last.png\nclose\n'));
   const status = spawnSync(path.resolve(exe), ['run.txt'], { cwd: dir, stdio: 'ignore' }).status;
   check(status === 0 && /\nclose\nexpect KORVALE.CFG \w+\nexpect KORVALE.REC \w+\n$/.test(text),
     'the recording ends as if closed and replays in an empty folder with status 0', `status ${status}`);

@@ -91,7 +91,7 @@ async function main() {
   const replayDir = freshDir(path.join(work, 'replay'));
   const shot = (name) => path.join(replayDir, `${name}.png`);
   replay(path.resolve(o.replay), path.resolve(o['help-dir']), replayDir, 'start',
-    ['mouse on', `shot ${shot('menu')}`, `click ${StartButton.join(' ')}`, `shot ${shot('game')}`]);
+    ['mouse on', 'shot menu.png', `click ${StartButton.join(' ')}`, 'shot game.png']);
   const menu = readPng(shot('menu')), game = readPng(shot('game'));
   const { check, finish } = tally();
 
