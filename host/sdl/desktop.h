@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The command line, read once at start.
 extern DesktopOptions Desktop;
@@ -42,8 +43,8 @@ void CloseSpeaker();
 // command line's flags.
 extern HostPreferences DesktopPreferences;
 
-// Reads $XDG_CONFIG_HOME/korvale/korvale.ini into DesktopPreferences (each bad
-// line reported on standard error and ignored; a missing file written with
+// Reads $XDG_CONFIG_HOME/korvale/korvale.ini into DesktopPreferences (its bad
+// lines ignored and reported by ReportNotice; a missing file written with
 // every preference at its default), then applies the flags.
 void LoadPreferences(const std::vector<PreferenceFlag>& flags);
 
@@ -69,6 +70,12 @@ void EndRun();
 // A hangup (the terminal closed) is taken as SIGTERM, a request to quit; one
 // that the parent set to be ignored (nohup) stays ignored.
 void TakeHangUpAsTerminate();
+
+// Tells the player of something that went wrong and that the game goes on
+// without (one message a line): on standard error, and where nobody may read
+// that also in one message box, as HostReportError does; returns once it was
+// shown.
+void ReportNotice(const std::vector<std::string>& lines);
 
 // The real time of day and date.
 void RealClock(HostTime& time, HostDate& date);

@@ -1,10 +1,9 @@
 // The player's preferences on the desktop: korvale.ini in the config folder,
 // then the command line's flags; and the first start's language from the
 // locale.
-#include "host/preferences.h"
-#include "host/replay/machine.h"
 #include "host/sdl/desktop.h"
 #include "host/sdl/folders.h"
+#include "host/sdl/ini.h"
 #include "io/files.h"
 #include <cstdio>
 #include <cstdlib>
@@ -20,36 +19,14 @@ HostPreferences DesktopPreferences = [] {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r"), last = text.find_last_not_of(" \t\r");
-  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
-// One line of the file: blank, a comment, or "name = on|off"; false for
-// anything else.
-bool TakeLine(const std::string& line, HostPreferences& preferences) {
-  const std::string text = Trimmed(line);
-  if (text.empty() || text[0] == '#') return true;
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) return false;
-  const std::string value = Trimmed(text.substr(equals + 1));
-  bool* flag = FindPreference(preferences, Trimmed(text.substr(0, equals)));
-  if (!flag || (value != "on" && value != "off")) return false;
-  *flag = value == "on";
-  return true;
-}
-
-// A new file with every preference at its default, each under its comment.
+// A new file with every preference at its default.
 void WriteDefaults(const std::string& folder, const std::string& path) {
   std::string error;
   if (!MakeFolders(folder, "preferences folder", error)) {
     std::fprintf(stderr, "korvale: %s\n", error.c_str());
     return;
   }
-  std::string text = "# KORVALE's player preferences: name = on or off.\n";
-  const HostPreferences defaults = DesktopPreferences;
-  for (const PreferenceName& p : PreferenceNames)
-    text += std::string("\n# ") + p.about + "\n" + p.name + " = " + (defaults.*p.flag ? "on" : "off") + "\n";
+  const std::string text = PreferencesText(DesktopPreferences);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   const bool written = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   if (fd >= 0) close(fd);
@@ -61,22 +38,21 @@ void WriteDefaults(const std::string& folder, const std::string& path) {
 void LoadPreferences(const std::vector<PreferenceFlag>& flags) {
   const std::string folder = ConfigFolder(), path = folder + "/korvale.ini";
   std::vector<uint8_t> bytes;
+  std::vector<std::string> notice;
   // A preferences file is a few hundred bytes; more is not read.
   const int status = ReadFileStart(path, false, 64 * 1024, bytes);
   if (status == IoFileNotFound || status == IoPathNotFound) {
     WriteDefaults(folder, path);
   } else if (status != IoOk) {
-    std::fprintf(stderr, "korvale: cannot read %s (error %d); the preferences are the defaults\n", path.c_str(),
-                 status);
+    notice.push_back("korvale: cannot read " + path + " (error " + std::to_string(status) +
+                     "); the preferences are the defaults");
   }
   const std::string text(bytes.begin(), bytes.end());
-  int number = 0;
-  for (const std::string& line : LinesOf(text)) {
-    number++;
-    if (!TakeLine(line, DesktopPreferences))
-      std::fprintf(stderr, "korvale: %s:%d: not \"name = on\" or \"name = off\" of a known preference; ignored\n",
-                   path.c_str(), number);
-  }
+  for (int number : ReadPreferencesText(text, DesktopPreferences))
+    notice.push_back("korvale: " + path + ":" + std::to_string(number) +
+                     ": not \"name = on\" or \"name = off\" of a known preference; ignored");
+  // What went wrong with the file, told once; the game goes on.
+  if (!notice.empty()) ReportNotice(notice);
   for (const PreferenceFlag& f : flags) DesktopPreferences.*f.flag = f.on;
 }
 

@@ -96,14 +96,28 @@ void TakeHangUpAsTerminate() {
   sigaction(SIGHUP, &hangUp, nullptr);
 }
 
+namespace {
+
 // A terminal shows standard error; started from a menu nobody would see it,
-// so a message box shows the text too (nothing when no display answers).
-void HostReportError(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+// so a message box shows the lines too, the first few of many (nothing when
+// no display answers). Returns once the box is dismissed.
+void Report(const std::vector<std::string>& lines, Uint32 kind) {
+  constexpr size_t BoxLines = 12;
+  std::string box;
+  for (size_t i = 0; i < lines.size(); i++) {
+    std::fprintf(stderr, "%s\n", lines[i].c_str());
+    if (i < BoxLines) box += (i ? "\n" : "") + lines[i];
+  }
   std::fflush(stderr);
-  if (!isatty(STDERR_FILENO))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "KORVALE", text.c_str(), GameWindow());
+  if (lines.size() > BoxLines) box += "\n(and " + std::to_string(lines.size() - BoxLines) + " more lines)";
+  if (!isatty(STDERR_FILENO)) SDL_ShowSimpleMessageBox(kind, "KORVALE", box.c_str(), GameWindow());
 }
+
+}  // namespace
+
+void HostReportError(const std::string& text) { Report({text}, SDL_MESSAGEBOX_ERROR); }
+
+void ReportNotice(const std::vector<std::string>& lines) { Report(lines, SDL_MESSAGEBOX_WARNING); }
 
 void HostExit(int code) {
   EndRun();

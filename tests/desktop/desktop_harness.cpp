@@ -186,7 +186,10 @@ bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  if (!gameWindow) return true;
+  return !gameWindow || FindGameWindow();
+}
+
+bool DesktopRun::FindGameWindow() {
   std::string id;
   if (!Xdotool(display, "search --sync --onlyvisible --name '^KORVALE$'", &id)) return false;
   window = std::stoul(id);

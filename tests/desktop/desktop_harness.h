@@ -52,6 +52,9 @@ struct DesktopRun {
   // XDG_CONFIG_HOME (dir-config by default); waits for the game's window.
   // False when either does not come.
   bool Start(const std::string& dir, const std::vector<std::string>& environment = {});
+  // Waits for the game's window and gives it the keyboard (what Start does
+  // unless gameWindow is false); false when it does not come.
+  bool FindGameWindow();
   ~DesktopRun();
 
   // xdotool, on this display: keys (key names), text, a click at a screen

@@ -55,9 +55,12 @@ TEST(DesktopPreferences, FileWrittenAtTheFirstStartWithEveryPreference) {
   EXPECT_EQ(std::filesystem::last_write_time(first.config), written);
 }
 
-// A file with bad lines: each is reported with the file and its number, the
-// good lines count, and the flags count over them: the title screen and the
-// game screen are the replay host's with the same preferences.
+// A file with bad lines: each is reported with the file and its number, on
+// standard error and, that being no terminal here (as in a start from a
+// menu), in one message box before the window opens; once it is dismissed
+// the game plays. The good lines count, and the flags count over them: the
+// title screen and the game screen are the replay host's with the same
+// preferences.
 TEST(DesktopPreferences, FileAndFlagsGiveTheReplayHostsScreens) {
   SKIP_WITHOUT_XVFB();
   const std::string dir = FreshDir("prefs-file", true), config = dir + "-config/korvale";
@@ -74,7 +77,12 @@ TEST(DesktopPreferences, FileAndFlagsGiveTheReplayHostsScreens) {
   ASSERT_EQ(replay.status, 3) << replay.errors;
   DesktopRun run;
   run.arguments.insert(run.arguments.end(), {"--keys-with-mouse", "--clear-hints"});
+  run.gameWindow = false;
   ASSERT_TRUE(run.Start(dir));
+  const unsigned long box = run.WaitForOtherWindow("KORVALE");
+  ASSERT_NE(box, 0u) << "no message box";
+  Xdotool(run.display, "windowfocus --sync " + std::to_string(box) + " key Return");
+  ASSERT_TRUE(run.FindGameWindow()) << "no game window after the box";
   const Area preview{385, 80, 411, 120};
   EXPECT_EQ(run.WaitForScreen(ReadShot(replayDir + "/title.png")), 0);
   run.Keys("4");
