@@ -10,7 +10,7 @@ set -euo pipefail
 build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
 test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
       emscripten nodejs npm chromium desktop-file-utils appstream man-db dpkg-dev
-      xfonts-base)
+      xfonts-base shared-mime-info xdg-utils libglib2.0-bin)
 fuzz=(clang libclang-rt-14-dev)
 
 want=()

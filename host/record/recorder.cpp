@@ -140,6 +140,7 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today) {
     OpenRecording(now, today);
   }
   char line[64];
+  // Its first words are the magic of the recordings' MIME type (host/sdl/org.korvale.Korvale.mime.xml).
   Rec.setUp = "# A KORVALE run: korvale-replay on this file, in an empty folder, plays it again.\n";
   Rec.started = Rec.preferences = false;
   std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d", now.hour, now.minute, now.second, now.hundredths);

@@ -10,6 +10,8 @@ install(TARGETS korvale korvale-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 install(FILES ${HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/korvale)
 install(FILES host/sdl/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${SHARE}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The recordings' MIME type, which the desktop file opens.
+install(FILES host/sdl/${APP_ID}.mime.xml RENAME ${APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 foreach(size ${ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}.png RENAME ${APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -61,7 +61,14 @@ OptionsResult ParseOptions(int argc, const char* const* argv, DesktopOptions& op
     // --name=value is the same as --name value.
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    if (arg.empty() || arg[0] != '-') return Bad(error, "unexpected argument " + arg);
+    if (arg.empty()) return Bad(error, "unexpected argument " + arg);
+    // One plain argument is a recording to watch: what a file manager's
+    // open with the desktop entry gives.
+    if (arg[0] != '-') {
+      if (!options.watch.empty()) return Bad(error, "unexpected argument " + arg);
+      options.watch = Absolute(arg);
+      continue;
+    }
     const Option* option = arg.rfind("--", 0) == 0 ? Find(name) : nullptr;
     if (!option) return Bad(error, "unknown option " + arg);
     std::string value;
@@ -80,7 +87,8 @@ OptionsResult ParseOptions(int argc, const char* const* argv, DesktopOptions& op
 }
 
 std::string UsageText() {
-  std::string text = "usage: korvale [OPTION]...\nThe KORVALE tile puzzle in a window.\n\n";
+  std::string text = "usage: korvale [OPTION]... [FILE]\nThe KORVALE tile puzzle in a window; a FILE given\n"
+                     "alone is a recording to watch, as with --watch FILE.\n\n";
   for (const Option& option : Options) {
     std::string left = std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
     left.resize(std::max<size_t>(left.size() + 2, 24), ' ');

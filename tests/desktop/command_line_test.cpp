@@ -69,7 +69,7 @@ TEST_P(CommandLine, AnswersAndCreatesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Desktop, CommandLine,
     testing::Values(
-        LineCase{"Help", KORVALE_DESKTOP, "--ega --help", 0, "usage: korvale [OPTION]...\n", ""},
+        LineCase{"Help", KORVALE_DESKTOP, "--ega --help", 0, "usage: korvale [OPTION]... [FILE]\n", ""},
         LineCase{"Version", KORVALE_DESKTOP, "--version", 0, "korvale " KORVALE_VERSION "\n", ""},
         LineCase{"UnknownOption", KORVALE_DESKTOP, "--bogus", 2, "",
                  "korvale: unknown option --bogus (see korvale --help)\n"},

@@ -2,12 +2,15 @@
 # Usage: install_test.sh BUILD_DIR WORK_DIR
 # Installs the build into WORK_DIR/root (prefix /usr) and checks the list of
 # installed files, the validators' verdicts, the man pages, the installed
-# programs' --version, and the .deb that cpack makes: the same files, and
-# dependencies that name the shared libraries linked.
+# programs' --version, the recordings' MIME type (a real recording, made by
+# the installed game under Xvfb, found by its name and by its first line, and
+# opened by the desktop file), and the .deb that cpack makes: the same files,
+# and dependencies that name the shared libraries linked.
 set -euo pipefail
 build=$1 work=$2
 fail() { echo "install_test: $*" >&2; exit 1; }
-for tool in desktop-file-validate appstreamcli man dpkg-deb dpkg-shlibdeps cpack; do
+for tool in desktop-file-validate appstreamcli man dpkg-deb dpkg-shlibdeps cpack Xvfb xdotool xdg-mime gio \
+  update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "install_test: $tool is not installed" >&2; exit 77; }
 done
 rm -rf "$work"
@@ -29,6 +32,7 @@ expected=(
   usr/share/man/man6/korvale.6
   usr/share/man/man6/korvale-replay.6
   usr/share/metainfo/$id.metainfo.xml
+  usr/share/mime/packages/$id.xml
 )
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 (cd "$root" && find . -type f -printf '%P\n' | sort) >"$work/installed"
@@ -42,6 +46,9 @@ done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 grep -qx 'Categories=Game;LogicGame;' "$root/usr/share/applications/$id.desktop" || fail "desktop file's categories"
+# A file given or none: a launch from the menu plays, a recording opened in a
+# file manager is watched.
+grep -qx 'Exec=korvale %f' "$root/usr/share/applications/$id.desktop" || fail "desktop file's Exec"
 appstreamcli validate --no-net --no-color "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream" 2>&1 ||
   { cat "$work/appstream"; fail "appstreamcli validate"; }
 if grep -E '^[EW]:' "$work/appstream"; then fail "appstreamcli warns"; fi
@@ -59,6 +66,51 @@ done
 for option in $("$root/usr/bin/korvale" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
   grep -q -- "$option" "$work/korvale.txt" || fail "korvale.6 lacks $option"
 done
+
+# A real recording: the installed game played in a folder of its own under
+# Xvfb, a key its one input, then ended by SIGTERM as a close would.
+exec {displayfd}>"$work/display"
+Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+exec {displayfd}>&-
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -1 "$work/display")
+mkdir -p "$work/game" "$work/home"
+DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/home \
+  "$root/usr/bin/korvale" --dir "$work/game" >/dev/null 2>"$work/game.err" &
+game=$!
+DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^KORVALE$' windowfocus --sync key 9 ||
+  fail "the installed game's window did not come"
+for _ in $(seq 100); do grep -qx 'key 9' "$work"/game/recordings/*.txt 2>/dev/null && break; sleep 0.1; done
+kill -TERM "$game"
+wait "$game" || { cat "$work/game.err"; fail "the installed game did not quit"; }
+kill "$server"
+recordings=("$work"/game/recordings/*.txt)
+[ ${#recordings[@]} -eq 1 ] && [ -s "${recordings[0]}" ] || fail "the game left no one recording"
+# Its type, by its name, by its first line under another name, and a text
+# file's for a contrast, as a desktop that reads only the installed data
+# sees them; the desktop file opens it.
+xdg=$work/xdg
+mkdir -p "$xdg"
+cp -r "$root/usr/share/mime" "$root/usr/share/applications" "$xdg/"
+update-mime-database "$xdg/mime"
+# (It notes on standard error that the folder is none of the user's.)
+update-desktop-database "$xdg/applications" 2>"$work/desktop-database.err" ||
+  { cat "$work/desktop-database.err"; fail "update-desktop-database"; }
+cp "${recordings[0]}" "$work/game/a-run"
+echo "a note" >"$work/game/notes.txt"
+desktop() {
+  env -i PATH="$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/share" XDG_CONFIG_HOME="$work/home" \
+    XDG_DATA_DIRS="$xdg" XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local "$@"
+}
+for file in "${recordings[0]}" "$work/game/a-run"; do
+  type=$(desktop xdg-mime query filetype "$file")
+  [ "$type" = application/x-korvale-recording ] || fail "$(basename "$file") is $type"
+done
+[ "$(desktop xdg-mime query filetype "$work/game/notes.txt")" = text/plain ] || fail "a text file is no text/plain"
+[ "$(desktop xdg-mime query default application/x-korvale-recording)" = "$id.desktop" ] ||
+  fail "the desktop file does not open a recording"
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >/dev/null
 deb=$(ls "$work/package"/korvale_"${version#korvale }"_*.deb)

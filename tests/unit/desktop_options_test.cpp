@@ -43,6 +43,19 @@ TEST(DesktopOptions, HelpAndVersionWinOverTheRest) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
+// A plain argument is the recording to watch, as with --watch: what the
+// desktop entry's Exec=korvale %f gives for a file opened in a file manager.
+TEST(DesktopOptions, APlainArgumentIsTheRecordingToWatch) {
+  for (std::vector<const char*> args : {std::vector<const char*>{"runs/../r.txt"}, {"--watch", "runs/../r.txt"},
+                                        {"--fullscreen", "r.txt", "--ega"}, {"--watch=r.txt"}}) {
+    DesktopOptions options;
+    std::string error;
+    EXPECT_EQ(Parse(args, options, error), OptionsResult::Run) << args[0];
+    EXPECT_EQ(options.watch, (std::filesystem::current_path() / "r.txt").string()) << args[0];
+  }
+  EXPECT_NE(UsageText().find("[FILE]"), std::string::npos);
+}
+
 struct BadCase {
   std::vector<const char*> args;
   const char* error;
@@ -52,7 +65,9 @@ TEST(DesktopOptions, ABadCommandLineNamesWhatIsWrong) {
   const BadCase cases[] = {
       {{"--bogus"}, "korvale: unknown option --bogus (see korvale --help)"},
       {{"-x"}, "korvale: unknown option -x (see korvale --help)"},
-      {{"game.txt"}, "korvale: unexpected argument game.txt (see korvale --help)"},
+      {{"a.txt", "b.txt"}, "korvale: unexpected argument b.txt (see korvale --help)"},
+      {{"--watch", "a.txt", "b.txt"}, "korvale: unexpected argument b.txt (see korvale --help)"},
+      {{""}, "korvale: unexpected argument  (see korvale --help)"},
       {{"--dir"}, "korvale: option --dir needs DIR (see korvale --help)"},
       {{"--dir="}, "korvale: option --dir needs DIR (see korvale --help)"},
       {{"--ega=yes"}, "korvale: option --ega takes no argument (see korvale --help)"},
