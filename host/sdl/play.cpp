@@ -44,16 +44,19 @@ void SetWatchTitle() {
   if (GameWindow()) SDL_SetWindowTitle(GameWindow(), title);
 }
 
-// The watch ends: the temporary folder goes, and so does the program (by
-// the signal that asked for the end, if one did).
+// The watch ends: the window and the temporary folder go at once, and so
+// does the program, by the signal that asked for the end if one did (as
+// that signal's own end would, without waiting for SDL to close its sound
+// device, which takes a sound buffer's time).
 [[noreturn]] void EndWatch() {
+  if (GameWindow()) SDL_HideWindow(GameWindow());
   std::error_code error;
   std::filesystem::remove_all(P.folder, error);
-  SDL_Quit();
   if (const int signal = Signalled) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
   }
+  SDL_Quit();
   std::exit(0);
 }
 
