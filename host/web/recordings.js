@@ -5,17 +5,23 @@
 // program plays it at its pace in a folder of the page's memory.
 var KorvaleRecordings = {
   folder: '/korvale/recordings',
-  storageKey: 'korvale-watch',  // the recording to watch, for the next load
+  // The recording to watch is handed to the next load in an IndexedDB store
+  // of its own (a file of any size the browser has room for); a mark in
+  // sessionStorage says that this tab's next load watches it.
+  storageKey: 'korvale-watch',
+  database: 'korvale-watch',
   urls: [],  // the download links' files of the list shown
   texts: [
     { title: 'Gravações', none: 'Nenhuma gravação ainda.', watch: 'Assistir', download: 'Baixar',
       open: 'Abrir uma gravação…', board: 'tabuleiro', colours: 'cores', score: 'pontos',
       watching: 'Assistindo a uma gravação: Espaço pausa, → acelera, ← desacelera, Esc termina.',
+      refused: 'A gravação não pôde ser aberta: ',
       ended: 'A gravação terminou: pressione uma tecla.',
       invalid: 'Este arquivo não é uma gravação: pressione uma tecla.' },
     { title: 'Recordings', none: 'No recordings yet.', watch: 'Watch', download: 'Download',
       open: 'Open a recording…', board: 'board', colours: 'colours', score: 'score',
       watching: 'Watching a recording: Space pauses, → faster, ← slower, Esc ends.',
+      refused: 'The recording could not be opened: ',
       ended: 'The recording has ended: press a key.',
       invalid: 'This file is no recording: press a key.' },
   ],
@@ -67,9 +73,14 @@ var KorvaleRecordings = {
   },
 
   // ---- The list ---------------------------------------------------------
+  // The recordings with something in them (a run's file is written from its
+  // first input on), newest first.
   names: function() {
+    var folder = this.folder;
     try {
-      return FS.readdir(this.folder).filter(function(n) { return /\.txt$/.test(n); }).sort().reverse();
+      return FS.readdir(folder).filter(function(n) {
+        return /\.txt$/.test(n) && FS.stat(folder + '/' + n).size > 0;
+      }).sort().reverse();
     } catch (e) {
       return [];
     }
@@ -111,30 +122,65 @@ var KorvaleRecordings = {
     });
   },
 
-  // The page is loaded anew to watch the recording.
-  watch: function(text) {
-    try {
-      sessionStorage.setItem(this.storageKey, text);
-    } catch (e) {
-      return console.warn('korvale: the recording cannot be handed to the page: ' + e);
-    }
-    location.reload();
+  // The watch store, opened; then the transaction's request on it.
+  watchStore: function(mode, use) {
+    var self = this;
+    return new Promise(function(resolve, reject) {
+      var open = indexedDB.open(self.database);
+      open.onupgradeneeded = function() { open.result.createObjectStore('watch'); };
+      open.onerror = function() { reject(open.error); };
+      open.onsuccess = function() {
+        var db = open.result, t = db.transaction('watch', mode), request = use(t.objectStore('watch'));
+        t.oncomplete = function() { db.close(); resolve(request.result); };
+        t.onabort = t.onerror = function() { db.close(); reject(t.error || request.error); };
+      };
+    });
+  },
+
+  // The page is loaded anew to watch the recording (text or a file); one
+  // that cannot be handed over is said beside the game.
+  watch: function(recording) {
+    var self = this, t = this.text();
+    this.watchStore('readwrite', function(store) { return store.put(recording, 1); }).then(function() {
+      sessionStorage.setItem(self.storageKey, '1');
+      location.reload();
+    }).catch(function(e) {
+      KorvalePage.showNotice(t.refused + (e && e.message || e));
+    });
   },
 
   watchFile: function(file) {
-    var self = this;
-    if (file) file.text().then(function(text) { self.watch(text); });
+    if (file) this.watch(file);
   },
 
   // ---- Watching (the program asks) ----------------------------------------
-  // The length of the recording to watch, or -1 to play.
-  watchLength: function() {
-    var text = null;
+  // True when this load is to watch a recording: it is taken from its store
+  // at once (the store let go of it).
+  watchAsked: function() {
     try {  // a browser that blocks the site's storage throws here: play
-      text = sessionStorage.getItem(this.storageKey);
-      if (text !== null) sessionStorage.removeItem(this.storageKey);
+      if (sessionStorage.getItem(this.storageKey) === null) return false;
+      sessionStorage.removeItem(this.storageKey);
     } catch (e) {
-      return -1;
+      return false;
+    }
+    var self = this;
+    this.asked = this.watchStore('readwrite', function(store) {
+      var request = store.get(1);
+      store.delete(1);
+      return request;
+    }).then(function(recording) {
+      return recording === undefined ? null : typeof recording === 'string' ? recording : recording.text();
+    });
+    return true;
+  },
+
+  // The length of the recording to watch, or -1 to play.
+  watchLength: async function() {
+    var text = null;
+    try {
+      text = this.asked ? await this.asked : null;
+    } catch (e) {
+      KorvalePage.showNotice(this.text().refused + (e && e.message || e));
     }
     if (text === null) return -1;
     this.watchText = text;

@@ -21,17 +21,10 @@ ${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
 foreach(target korvale_game korvale_script korvale)
   target_compile_options(${target} PRIVATE -Oz -flto -fno-exceptions -fno-rtti)
 endforeach()
+set(WEB_LINK_OPTIONS -Oz -flto -sENVIRONMENT=web -sTEXTDECODER=2 -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
+  -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0)
 target_link_options(korvale PRIVATE
-  -Oz
-  -flto
-  -sENVIRONMENT=web
-  -sTEXTDECODER=2
-  -sMALLOC=emmalloc
-  -sASYNCIFY
-  -sASYNCIFY_IGNORE_INDIRECT
-  -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH
-  -sMINIFY_HTML=0
+  ${WEB_LINK_OPTIONS}
   -lidbfs.js
   "SHELL:--shell-file ${WEB_DIR}/shell.html"
   "SHELL:--pre-js ${WEB_DIR}/webpage.js"
@@ -43,3 +36,12 @@ add_custom_command(TARGET korvale POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_BINARY_DIR}/NOTICE
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/korvale.webmanifest ${CMAKE_BINARY_DIR}/korvale.webmanifest
   COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${WEB_DIR}/sw.js -P ${WEB_DIR}/offline.cmake)
+
+# The floor of the first frame, for tests/web/measure.js (built on demand):
+# a page with the same flags that only shows one frame.
+set(FLOOR_DIR ${CMAKE_SOURCE_DIR}/tests/web/floor)
+add_executable(korvale-floor EXCLUDE_FROM_ALL ${FLOOR_DIR}/floor.cpp)
+set_target_properties(korvale-floor PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  LINK_DEPENDS ${FLOOR_DIR}/floor.html CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+target_compile_options(korvale-floor PRIVATE -Oz -flto -fno-exceptions -fno-rtti)
+target_link_options(korvale-floor PRIVATE ${WEB_LINK_OPTIONS} "SHELL:--shell-file ${FLOOR_DIR}/floor.html")

@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include <emscripten.h>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -20,7 +21,7 @@
 
 // clang-format off
 EM_JS(void, JsStart, (const char* cp437), { KorvaleWeb.start(UTF8ToString(cp437)); });
-EM_ASYNC_JS(void, JsLoadFiles, (const char* dir), { await KorvaleWeb.loadFiles(UTF8ToString(dir)); });
+EM_ASYNC_JS(void, JsLoadFiles, (), { await KorvaleWeb.loadFiles(); });
 EM_JS(void, JsOpenScreen, (int width, int height), { KorvalePage.openScreen(width, height); });
 EM_JS(void, JsCloseScreen, (), { KorvalePage.closeScreen(); });
 EM_JS(void, JsFrame, (const uint8_t* rgba, int language), { KorvaleWeb.frame(rgba, language); });
@@ -32,6 +33,7 @@ EM_JS(void, JsShowCursor, (int shown), { KorvalePage.showCursor(shown); });
 EM_JS(void, JsTextEntry, (int waiting, const char* utf8), { KorvalePage.textEntry(waiting, UTF8ToString(utf8)); });
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
+EM_JS(void, JsKeepUnstored, (), { KorvaleWeb.keepUnstored(); });
 EM_JS(int, JsPreferences, (), { return KorvaleWeb.preferenceBits(); });
 EM_JS(int, JsFirstStartLanguage, (), { return KorvaleWeb.firstStartLanguage(); });
 EM_JS(void, JsTone, (unsigned frequency), { KorvaleWeb.tone(frequency); });
@@ -40,7 +42,7 @@ EM_JS(void, JsAdvanceSound, (unsigned ms), { KorvaleWeb.advanceSound(ms); });
 EM_JS(void, JsClock, (int* fields), { KorvaleWeb.clock(fields); });
 EM_JS(void, JsConsoleLine, (const char* utf8), { out(UTF8ToString(utf8)); });
 EM_ASYNC_JS(void, JsFinish, (int code), { await KorvaleWeb.finish(code); });
-EM_JS(int, JsWatchLength, (), { return KorvaleRecordings.watchLength(); });
+EM_ASYNC_JS(int, JsWatchLength, (), { return await KorvaleRecordings.watchLength(); });
 EM_JS(void, JsWatchCopy, (char* text, int size), { KorvaleRecordings.watchCopy(text, size); });
 EM_ASYNC_JS(void, JsWatchTime, (double ms), { await KorvaleRecordings.watchTime(ms); });
 EM_ASYNC_JS(void, JsWatchEnd, (int played), { await KorvaleRecordings.watchEnd(played); });
@@ -61,7 +63,7 @@ enum WaitResult { InputArrived = 0, PageHidden = 1 };
 enum InputKind { NoInput = 0, KeyInput = 1, ClickInput = 2, AwayInput = 3, BackInput = 4 };
 
 struct WebHost {
-  std::vector<uint8_t> rgba;  // the frame in the canvas's colours
+  std::unique_ptr<uint8_t[]> rgba;  // the frame in the canvas's colours, each byte written by HostPresent
 } W;
 
 // The page's preferences, one bit each in the order of HostPreferences.
@@ -87,7 +89,7 @@ std::string NextInputLine() {
 HostDisplay HostDetectDisplay() { return Machine.display; }
 
 void HostOpenScreen(int width, int height) {
-  W.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  W.rgba.reset(new uint8_t[static_cast<size_t>(width) * height * 4]);
   JsOpenScreen(width, height);
 }
 
@@ -100,7 +102,7 @@ void HostCloseScreen() {
 // player's files have reached IndexedDB. The page's texts follow the game's
 // language, which comes with it.
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {
-  uint8_t* out = W.rgba.data();
+  uint8_t* out = W.rgba.get();
   for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++, out += 4) {
     uint32_t c = colours[pixels[i] & 15];
     out[0] = static_cast<uint8_t>(c >> 16);
@@ -108,7 +110,7 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
     out[2] = static_cast<uint8_t>(c);
     out[3] = 255;
   }
-  JsFrame(W.rgba.data(), Settings.Language);
+  JsFrame(W.rgba.get(), Settings.Language);
 }
 
 void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], int hotX, int hotY) {
@@ -124,8 +126,9 @@ void HostTextEntry(bool waiting, const std::string& cp437Text) {
 // One input event per wait, as the replay host delivers them; preferences
 // changed on the page meanwhile are recorded before it. A hidden page may
 // never come back: the records are written as at a quit, the player went
-// away, and the recording ends for now as if the window were closed then
-// (the next wait takes the records and the recording to IndexedDB).
+// away (once there was input), and the recording ends for now as if the
+// window were closed then; the page keeps at once what IndexedDB does not
+// hold yet, and the next wait stores it.
 void HostWaitInput() {
   // Watching, the recording's lines are the input, at their pace.
   if (Watching()) {
@@ -139,11 +142,13 @@ void HostWaitInput() {
     const bool hidden = JsWaitInput() == PageHidden;
     if (hidden && Records.Loaded) SaveRecords();
     const std::string line = NextInputLine();
-    if (line.empty()) continue;
-    RecordPreferences(PagePreferences());
-    RecordInput(line);
-    if (hidden) RecordEnding();
-    return;
+    if (!line.empty()) {
+      RecordPreferences(PagePreferences());
+      RecordInput(line);
+      if (hidden) RecordEnding();
+    }
+    if (hidden) JsKeepUnstored();  // before the page can go
+    if (!line.empty()) return;
   }
 }
 
@@ -212,9 +217,7 @@ int main() {
     KorvaleMain();
   }
   // The game's working folder: the player's files, kept in IndexedDB, and the help texts.
-  static constexpr char Folder[] = "/korvale";
-  JsLoadFiles(Folder);
-  if (chdir(Folder) != 0) HostExit(3);
+  JsLoadFiles();
   // Every run is recorded, from this moment on, in the folder's recordings.
   int f[8];
   JsClock(f);

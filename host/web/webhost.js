@@ -94,6 +94,7 @@ var KorvaleWeb = {
   takeInput: function(fields) {
     var event = this.input.shift(), f = fields >> 2;
     if (!event) return 0;
+    if (event[0] === 'key' || event[0] === 'click') this.played = true;
     HEAP32[f] = event[1] || 0;
     HEAP32[f + 1] = event[2] || 0;
     return ['key', 'click', 'away', 'back'].indexOf(event[0]) + 1;
@@ -165,16 +166,23 @@ var KorvaleWeb = {
     return result;
   },
 
+  // Hidden, frozen or going: the program saves its records and, once the
+  // player has played, takes "away", which ends the run's recording for now;
+  // what IndexedDB does not hold yet is kept at once (keepUnstored), as a
+  // page that goes does not finish a store. Before the first key or click
+  // there is nothing to record: a run without input is no run. A page that
+  // has ended holds the lock no more, and keeps nothing.
   onHidden: function() {
     if (this.ended || KorvaleRecordings.watching) return;
-    this.input.push(['away']);
-    if (this.resolveWait) this.wake(1);
-    else this.hiddenSave = true;  // for the next wait: the program is busy
+    if (this.played) this.input.push(['away']);
+    if (this.resolveWait) return this.wake(1);  // the program calls keepUnstored
+    this.hiddenSave = true;  // for the next wait: the program is busy
+    this.keepUnstored();
   },
 
   // ---- Away: the page hidden or the window without focus ------------------
   setAway: function(away) {
-    if (this.ended || KorvaleRecordings.watching) return;
+    if (this.ended || KorvaleRecordings.watching || !this.played) return;
     this.input.push([away ? 'away' : 'back']);
     this.wake(0);
   },
@@ -213,12 +221,30 @@ var KorvaleWeb = {
   },
 
   // ---- Files -------------------------------------------------------------
-  loadFiles: async function(dir) {
-    await this.playAlone();
-    this.dir = dir;
+  // The player's folder, its files kept in IndexedDB (a store of the same name).
+  folder: '/korvale',
+  storedStamps: {},  // path -> stamp of each file as IndexedDB holds it
+  unstoredKey: 'korvale-unstored',  // localStorage: the files a page that went had not stored
+  unstoredSeq: 0,    // counts the writes of that key; 0 when it holds nothing of this page's
+
+  // The player's files into the folder, which becomes the working folder:
+  // IndexedDB's (the connection was asked for in prepare), then what a page
+  // that went kept in localStorage, then this page's help texts.
+  loadFiles: async function() {
+    if (!this.alone) this.askForFiles();  // a watch asked for that could not be read
+    await this.alone;
+    var dir = this.folder, self = this;
     FS.mkdir(dir);
-    FS.mount(IDBFS, {}, dir);
-    await this.sync(true);
+    // The files go to IndexedDB at the waits (sync), not at each fsync of a
+    // save, which would suspend the program in the middle of it.
+    var store = Object.create(IDBFS);
+    store.syncfs = function(mount, fromStore, callback) {
+      if (self.storing) IDBFS.syncfs(mount, fromStore, callback);
+      else callback(null);
+    };
+    FS.mount(store, {}, dir);
+    if (await this.sync(true)) this.storedStamps = this.stamps();
+    this.takeUnstored();
     // The help texts come with the page; the folder gets this page's copy.
     FS.readdir('/help').forEach(function(name) {
       if (name === '.' || name === '..') return;
@@ -227,46 +253,150 @@ var KorvaleWeb = {
       if (!old || old.length !== bytes.length || old.some(function(b, i) { return b !== bytes[i]; }))
         FS.writeFile(path, bytes);
     });
-    await this.syncFiles();
+    FS.chdir(dir);
+    this.loaded = true;
   },
 
   // Resolves true when the files were read from, or stored in, IndexedDB.
-  // A failure (no IndexedDB, no room) is said once; the files stay in memory.
+  // Any failure (no IndexedDB, no room, an error, an abort, a connection the
+  // browser closed) resolves false: it is said beside the game until a store
+  // succeeds, the files stay in memory, and the next store tries again on a
+  // new connection. One store runs at a time.
   sync: function(fromStore) {
     var self = this;
-    return new Promise(function(resolve) {
-      FS.syncfs(fromStore, function(error) {
-        if (error && !self.storageFault) {
-          self.storageFault = true;
-          err('korvale: the saved files could not be ' + (fromStore ? 'read' : 'written') + ': ' + error);
-          KorvalePage.showStorageFault();
+    this.syncing = (this.syncing || Promise.resolve()).then(function() {
+      return new Promise(function(resolve) {
+        var done = function(error) {
+          if (self.syncDone !== done) return;  // said already (an abort after an error)
+          self.syncDone = null;
+          if (error) self.storeFailed(fromStore, error);
+          else if (!fromStore) KorvalePage.showStorageFault(false);
+          resolve(!error);
+        };
+        self.syncDone = done;
+        self.storing = true;
+        try {
+          FS.syncfs(fromStore, done);
+        } catch (e) {
+          done(e);
         }
-        resolve(!error);
+        self.storing = false;
       });
+    });
+    return this.syncing;
+  },
+
+  storeFailed: function(fromStore, error) {
+    if (!this.storageFault) err('korvale: the saved files could not be ' + (fromStore ? 'read' : 'written') + ': ' + error);
+    this.storageFault = true;
+    KorvalePage.showStorageFault(true);
+    var db = IDBFS.dbs[this.folder];  // the next store opens a new connection
+    delete IDBFS.dbs[this.folder];
+    try { if (db) db.close(); } catch (e) {}
+    // While the program waits, the store is tried again in a while.
+    var self = this;
+    if (!fromStore && !this.retry) this.retry = setTimeout(function() {
+      self.retry = null;
+      if (self.idle) self.syncFiles(true);
+    }, 5000);
+  },
+
+  // IDBFS calls back on a request's error, never on a transaction that only
+  // aborts (a full disk at commit) nor on a connection that the browser
+  // closed: its connections are watched for both.
+  watchStore: function() {
+    var self = this, getDB = IDBFS.getDB;
+    IDBFS.getDB = function(name, callback) {
+      getDB(name, function(error, db) {
+        if (db && !db.watched) {
+          db.watched = true;
+          db.onclose = function() {
+            if (IDBFS.dbs[name] === db) delete IDBFS.dbs[name];
+            if (self.syncDone) self.syncDone(new Error('the browser closed the storage'));
+          };
+          var transaction = db.transaction;
+          db.transaction = function() {
+            var t = transaction.apply(db, arguments);
+            t.addEventListener('abort', function() {
+              if (self.syncDone) self.syncDone(t.error || new Error('the store was aborted'));
+            });
+            return t;
+          };
+        }
+        callback(error, db);
+      });
+    };
+  },
+
+  // The stamp (time and size) of each file of the folder and its recordings.
+  stamps: function() {
+    var result = {}, walk = function(dir) {
+      FS.readdir(dir).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var path = dir + '/' + name, s = FS.stat(path);
+        if (FS.isDir(s.mode)) walk(path);
+        else result[path] = s.mtime.getTime() + ':' + s.size;
+      });
+    };
+    walk(this.folder);
+    return result;
+  },
+
+  // The files (with recordings, also the recordings) changed or removed
+  // since IndexedDB last took them.
+  unstored: function(now, recordings) {
+    var stored = this.storedStamps, inRecordings = this.folder + '/recordings/';
+    return Object.keys(now).concat(Object.keys(stored)).filter(function(path) {
+      return now[path] !== stored[path] && (recordings || path.indexOf(inRecordings) !== 0);
     });
   },
 
-  // The folder's files with their times and sizes: a change means a write.
-  // With recordings, those in its recordings folder too.
-  fileStamp: function(recordings) {
-    var stamp = function(dir) {
-      return FS.readdir(dir).sort().map(function(name) {
-        var s = FS.stat(dir + '/' + name);
-        return name + ':' + s.mtime.getTime() + ':' + s.size;
-      }).join('/');
-    };
-    var folder = this.dir + '/recordings';
-    return stamp(this.dir) + (recordings && FS.analyzePath(folder).exists ? '|' + stamp(folder) : '');
+  // Stores the files when they changed: the game's, or with recordings all.
+  syncFiles: async function(recordings) {
+    var now = this.stamps(), seq = this.unstoredSeq;
+    if (this.unstored(now, recordings).length > 0) {
+      if (!(await this.sync(false))) return;
+      this.storedStamps = now;
+    }
+    if (seq > 0 && seq === this.unstoredSeq && this.unstored(now, true).length === 0) {
+      this.unstoredSeq = 0;
+      try { localStorage.removeItem(this.unstoredKey); } catch (e) {}
+    }
   },
 
-  // Stores the files when they changed: the game's, or with recordings all.
-  // After a failure the next wait tries again.
-  syncFiles: async function(recordings) {
-    var game = this.fileStamp(false), all = this.fileStamp(true);
-    if (recordings ? all === this.syncedAll : game === this.syncedGame) return;
-    if (!(await this.sync(false))) return;
-    this.syncedGame = game;
-    this.syncedAll = all;
+  // A page that goes cannot wait for IndexedDB: the files it does not hold
+  // yet (the run's recording with its ending, the records) are put in
+  // localStorage at once, as bytes in a string, for the next load.
+  keepUnstored: function() {
+    if (!this.loaded) return;
+    var files = {}, self = this;
+    this.unstored(this.stamps(), true).forEach(function(path) {
+      if (!FS.analyzePath(path).exists) return;  // removed: the next start's keeping rule removes it again
+      var bytes = FS.readFile(path), text = '';
+      for (var i = 0; i < bytes.length; i += 8192)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      files[path] = text;
+    });
+    try {
+      localStorage.setItem(this.unstoredKey, JSON.stringify(files));
+      this.unstoredSeq++;
+    } catch (e) {
+      err('korvale: the unsaved files could not be kept: ' + e);
+    }
+  },
+
+  // The files that a page which went kept in localStorage, taken back into
+  // the folder (the next store takes them to IndexedDB, and the key goes).
+  takeUnstored: function() {
+    var files = null, dir = this.folder;
+    try { files = JSON.parse(localStorage.getItem(this.unstoredKey)); } catch (e) {}
+    if (!files) return;
+    Object.keys(files).forEach(function(path) {
+      if (path.indexOf(dir + '/') !== 0 || path.indexOf('/..') >= 0) return;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, Uint8Array.from(files[path], function(c) { return c.charCodeAt(0); }));
+    });
+    this.unstoredSeq = 1;
   },
 
   // ---- One tab at a time (Web Locks): a tab that finds the game open in
@@ -381,9 +511,12 @@ var KorvaleWeb = {
   },
 
   // ---- Start -------------------------------------------------------------
-  start: function(cp437) {
+  // The page is set up, and the lock and the store's connection are asked
+  // for, as soon as the script has run, while the program's code still loads.
+  prepare: function() {
+    if (this.prepared) return;
+    this.prepared = true;
     var self = this;
-    Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
     KorvalePage.start();
     KorvaleRecordings.start();
     var canvas = KorvalePage.canvas;
@@ -397,5 +530,25 @@ var KorvaleWeb = {
     window.addEventListener('blur', function() { self.setAway(true); });
     window.addEventListener('focus', function() { self.setAway(false); });
     window.addEventListener('pagehide', function() { self.onHidden(); });
+    document.addEventListener('freeze', function() { self.onHidden(); });
+    if (!KorvaleRecordings.watchAsked()) this.askForFiles();  // a watch plays in memory: no lock, no store
+  },
+
+  // The lock, and meanwhile the store's connection.
+  askForFiles: function() {
+    var self = this;
+    this.watchStore();
+    var opened = new Promise(function(resolve) { IDBFS.getDB(self.folder, function() { resolve(); }); });
+    this.alone = Promise.all([this.playAlone(), opened]);
+  },
+
+  // The program starts: the game's table of typed characters.
+  start: function(cp437) {
+    var self = this;
+    Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
+    this.prepare();
   },
 };
+
+// Once the script has run (the runtime's FS and IDBFS are there), before the program starts.
+Promise.resolve().then(function() { KorvaleWeb.prepare(); });

@@ -58,7 +58,7 @@ var KorvalePage = {
     var t = this.texts[this.language] || this.texts[1];
     this.line.textContent = KorvaleRecordings.watching ? KorvaleRecordings.caption()
       : KorvaleWeb.preferences()['keys-with-mouse'] ? t.lineKeys : t.line;
-    this.fit();
+    this.refit();
   },
 
   // ---- The screen: the frame is scaled by the largest whole number of device
@@ -91,7 +91,9 @@ var KorvalePage = {
   draw: function() {
     var f = this.frame, s = this.scaled, c = this.canvas, source = f;
     var kx = Math.max(1, Math.floor(c.width / f.width)), ky = Math.max(1, Math.floor(c.height / f.height));
-    if (kx > 1 || ky > 1) {
+    // At a whole multiple the nearest step alone makes the shown picture.
+    var whole = c.width === f.width * kx && c.height === f.height * ky;
+    if ((kx > 1 || ky > 1) && !whole) {
       if (s.width !== f.width * kx || s.height !== f.height * ky) {
         s.width = f.width * kx;
         s.height = f.height * ky;
@@ -102,7 +104,7 @@ var KorvalePage = {
       source = s;
     }
     var out = c.getContext('2d');
-    out.imageSmoothingEnabled = source.width !== c.width || source.height !== c.height;
+    out.imageSmoothingEnabled = !whole;
     out.imageSmoothingQuality = source.width > c.width ? 'medium' : 'low';
     out.drawImage(source, 0, 0, c.width, c.height);
   },
@@ -112,11 +114,23 @@ var KorvalePage = {
   // controls still fit beside or below it, else next to them. Its place and
   // size are whole multiples of the smallest whole CSS length that is also a
   // whole number of device pixels, so that a browser snapping to either
-  // shows every canvas pixel on one device pixel.
+  // shows every canvas pixel on one device pixel. The window's size and the
+  // controls' room are measured again only after a change to either
+  // (refit), so that the screen's own changes lay nothing out.
+  room: null,
+
+  refit: function() {
+    this.room = null;
+    this.fit();
+  },
+
   fit: function() {
-    var W = document.documentElement.clientWidth, H = document.documentElement.clientHeight;
-    var place = document.fullscreenElement === this.game ? { side: false, width: 0, height: 0 }
-      : this.placeControls(W, H);
+    if (!this.room) {
+      var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+      this.room = { W: width, H: height, place: document.fullscreenElement === this.game
+        ? { side: false, width: 0, height: 0 } : this.placeControls(width, height) };
+    }
+    var W = this.room.W, H = this.room.H, place = this.room.place;
     var dpr = window.devicePixelRatio || 1, c = this.canvas, u = this.snapUnit(dpr);
     var snap = function(v) { return Math.max(0, Math.floor(v / u) * u); };
     var aw = snap((W - place.width) * dpr), ah = snap((H - place.height) * dpr);
@@ -222,14 +236,14 @@ var KorvalePage = {
       if (this.entry.hidden) return;
       this.entry.hidden = true;
       this.typed.blur();
-      this.fit();
+      this.refit();
       return;
     }
     if (this.entry.hidden) {
       if (!window.matchMedia('(pointer: coarse)').matches) return;
       this.entry.hidden = false;
       this.typed.value = this.typedText = '';
-      this.fit();
+      this.refit();
       this.typed.focus();
     }
     // Once the game has taken every key, a field that differs (a refused
@@ -303,18 +317,26 @@ var KorvalePage = {
       button.addEventListener('click', function() {
         box.hidden = true;
         self.game.hidden = self.controls.hidden = false;
-        self.fit();
+        self.refit();
         resolve();
       }, { once: true });
     });
   },
 
-  // The browser keeps no files (no IndexedDB, or no room): said once, beside
-  // the game, which plays on.
-  showStorageFault: function() {
-    if (!this.storage.hidden) return;
-    this.storage.hidden = false;
-    this.fit();
+  // The browser keeps no files (no IndexedDB, no room, a failed store): said
+  // beside the game, which plays on, until a store succeeds.
+  showStorageFault: function(shown) {
+    if (this.storage.hidden !== shown) return;
+    this.storage.hidden = !shown;
+    this.refit();
+  },
+
+  // A word about the recordings beside the game (one that cannot be opened),
+  // or none.
+  showNotice: function(text) {
+    this.notice.textContent = text || '';
+    this.notice.hidden = !text;
+    this.refit();
   },
 
   // ---- Start -----------------------------------------------------------------
@@ -327,6 +349,7 @@ var KorvalePage = {
     this.controls = this.byId('controls');
     this.line = this.byId('line');
     this.storage = this.byId('storage');
+    this.notice = this.byId('notice');
     this.fullscreen = this.byId('fullscreen');
     this.entry = this.byId('entry');
     this.typed = this.byId('typed');
@@ -346,8 +369,8 @@ var KorvalePage = {
       KorvaleWeb.queueKeys([0x0D]);
     });
     this.byId('again').addEventListener('click', function() { location.reload(); });
-    window.addEventListener('resize', function() { self.fit(); });
-    document.addEventListener('fullscreenchange', function() { self.fit(); });
+    window.addEventListener('resize', function() { self.refit(); });
+    document.addEventListener('fullscreenchange', function() { self.refit(); });
     this.watchPixelRatio();
     this.setLanguage(1);
   },
@@ -357,7 +380,7 @@ var KorvalePage = {
     var self = this;
     window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change',
       function() {
-        self.fit();
+        self.refit();
         self.watchPixelRatio();
       }, { once: true });
   },

@@ -1,14 +1,53 @@
 // The web build's figures: the download (the page, its script, the
 // WebAssembly, the help texts' data, the manifest and the service worker, not
-// the icons; also gzip-compressed, as a server would send them) and the time from the start of navigation to the first
-// frame on the canvas, a fresh browser profile each time, median of the loads.
+// the icons; also gzip-compressed, as a server would send them) and the time
+// from the start of navigation to the first frame on the canvas, median of
+// the loads: in a fresh browser profile, in a profile that holds twenty
+// recordings, and for the floor (korvale-floor.html: a page built with the
+// same flags that only shows a frame; `cmake --build WEB_BUILD_DIR --target
+// korvale-floor` makes it, and this script does when it is missing).
 //   node measure.js WEB_BUILD_DIR [LOADS]
 'use strict';
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { launch, openPage } = require('./browser');
+const { launch, openPage, waitIdle, act, clickScreen } = require('./browser');
 const { serve } = require('./serve');
+
+// Each load in a new context (a fresh profile); prepare, when given, fills
+// the profile first. Service workers are kept out, so that every load comes
+// from the server. Resolves to the median and the range, in ms.
+async function firstFrames(browser, url, loads, ready, prepare) {
+  const times = [];
+  for (let i = 0; i < loads; i++) {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, serviceWorkers: 'block' });
+    if (prepare) await prepare(context);
+    const page = await openPage(context, url);
+    await page.waitForFunction(ready, null, { timeout: 20000 });
+    times.push(await page.evaluate(ready));
+    await context.close();
+  }
+  times.sort((a, b) => a - b);
+  return { median: times[Math.floor(times.length / 2)], min: times[0], max: times[times.length - 1] };
+}
+
+// Twenty recordings of a run with input, under the names the recorder gives.
+function twentyRecordings(url) {
+  return async (context) => {
+    const page = await openPage(context, url);
+    await waitIdle(page);
+    await act(page, () => clickScreen(page, 400, 293));  // the language button: an input
+    await page.evaluate(() => new Promise((resolve) => {
+      const dir = '/korvale/recordings';
+      const name = FS.readdir(dir).filter((n) => n.endsWith('.txt'))[0];
+      const text = FS.readFile(dir + '/' + name);
+      for (let i = 0; i < 20; i++) FS.writeFile(`${dir}/2020-01-01_10-00-${String(i).padStart(2, '0')}.txt`, text);
+      FS.syncfs(false, resolve);
+    }));
+    await page.close();
+  };
+}
 
 async function main() {
   const [dir, loads = '7'] = process.argv.slice(2);
@@ -26,28 +65,28 @@ async function main() {
   }
   const kib = (n) => (n / 1024).toFixed(0) + ' KiB';
   console.log(`download: ${raw} bytes (${kib(raw)}), ${gzip} bytes gzip-compressed (${kib(gzip)})`);
+  if (!fs.existsSync(path.join(dir, 'korvale-floor.html')))
+    execFileSync('cmake', ['--build', dir, '--target', 'korvale-floor'], { stdio: 'inherit' });
 
   const server = await serve(dir);
-  const url = `http://127.0.0.1:${server.address().port}/korvale.html`;
+  const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch();
-  const times = [];
+  const game = () => typeof KorvaleWeb !== 'undefined' && KorvaleWeb.firstFrameAt;
+  const n = Number(loads);
   try {
-    for (let i = 0; i < Number(loads); i++) {
-      const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
-      const page = await openPage(context, url);
-      await page.waitForFunction(() => typeof KorvaleWeb !== 'undefined' && KorvaleWeb.firstFrameAt, null,
-        { timeout: 20000 });
-      times.push(await page.evaluate(() => KorvaleWeb.firstFrameAt));
-      await context.close();
-    }
+    const floor = await firstFrames(browser, base + 'korvale-floor.html', n, () => window.firstFrameAt);
+    const fresh = await firstFrames(browser, base + 'korvale.html', n, game);
+    const stored = await firstFrames(browser, base + 'korvale.html', n, game, twentyRecordings(base + 'korvale.html'));
+    const line = (what, t) => console.log(`${what.padEnd(30)} ${t.median.toFixed(0).padStart(4)} ms ` +
+      `(${t.min.toFixed(0)}..${t.max.toFixed(0)})` + (t === floor ? '' : `, ${(t.median / floor.median).toFixed(2)} x the floor`));
+    console.log(`first frame after navigation start, median of ${n} loads from 127.0.0.1, headless Chromium:`);
+    line('floor page, fresh profile', floor);
+    line('game, fresh profile', fresh);
+    line('game, twenty recordings stored', stored);
   } finally {
     await browser.close();
     server.close();
   }
-  times.sort((a, b) => a - b);
-  const median = times[Math.floor(times.length / 2)];
-  console.log(`first frame: ${median.toFixed(0)} ms after navigation start (median of ${times.length} loads ` +
-    `from 127.0.0.1, headless Chromium; ${times[0].toFixed(0)}..${times[times.length - 1].toFixed(0)} ms)`);
 }
 
 main().catch((e) => {
