@@ -89,7 +89,16 @@ void Flush() {
   for (size_t done = 0; Rec.fd >= 0 && done < Rec.unwritten.size();) {
     const ssize_t n = write(Rec.fd, Rec.unwritten.data() + done, Rec.unwritten.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("cannot write the recording");
+    if (n <= 0) {
+      // The recording ends at its last whole line, never in a torn one.
+      const int error = errno;
+      const size_t end = done == 0 ? std::string::npos : Rec.unwritten.rfind('\n', done - 1);
+      const off_t torn = static_cast<off_t>(end == std::string::npos ? done : done - end - 1);
+      if (const off_t at = lseek(Rec.fd, 0, SEEK_CUR); at >= torn && ftruncate(Rec.fd, at - torn) == 0)
+        Rec.written = at - torn;
+      errno = error;
+      Fail("cannot write the recording");
+    }
     done += n > 0 ? static_cast<size_t>(n) : 0;
     Rec.written += n > 0 ? n : 0;
   }

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <regex>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -174,5 +177,33 @@ TEST(Recorder, WritesEachInputAtOnceAndTakesAProvisionalEndingBack) {
   FinishRecording();
   EXPECT_EQ(Text(file), next + "expect KORVALE.CFG 020004000700010001\n");
   fs::current_path(previous);
+  fs::remove_all(dir);
+}
+
+// A write that fails midway (here the file-size limit, as a full disk
+// would) leaves the recording at its last whole line.
+TEST(Recorder, AFailedWriteLeavesOnlyWholeLines) {
+  const fs::path dir = fs::temp_directory_path() / ("korvale-recorder-torn-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "recordings" / "2024-02-28_23-59-59.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "w", stderr)) _exit(99);
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    StartRecording("recordings", {23, 59, 59, 99}, {2024, 2, 28, 3});
+    RecordInput("key 4");
+    const rlimit limit{static_cast<rlim_t>(fs::file_size(file) + 10), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(98);
+    RecordInput("type abcdefghijklmnopqrstuvwxyz");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string text = Text(file);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.rfind("key 4\n"), text.size() - 6) << "the first input is the last whole line";
   fs::remove_all(dir);
 }
