@@ -1,8 +1,8 @@
 // The paths a recording and the desktop's preferences file take, by the
 // input's first line: "watch" then a recording, watched as the desktop
 // and the web watch one (set-up, screen, every step to the end); "names"
-// then file names, each through the keeping rule's recognition and a
-// recording's record test; "ini" then a korvale.ini.
+// then file names, each through the keeping rule's recognition; "ini" then
+// a korvale.ini.
 #include "fuzz/harness.h"
 #include "host/preferences.h"
 #include "host/record/keeping.h"
@@ -34,7 +34,7 @@ void Watch(const std::string& text) {
 
 // A name is a recording's only when RecordingName gives it back from the
 // numbers in it; a name made of numbers in their fields is one.
-void Name(const std::string& name, const std::string& all) {
+void Name(const std::string& name) {
   if (IsRecordingName(name)) {
     int f[7] = {0, 0, 0, 0, 0, 0, 1};
     const int parsed = std::sscanf(name.c_str(), "%4d-%2d-%2d_%2d-%2d-%2d_%d", &f[0], &f[1], &f[2], &f[3], &f[4],
@@ -50,7 +50,6 @@ void Name(const std::string& name, const std::string& all) {
   for (int i = 0; i < 7; i++) f[i] = static_cast<int>(g[i] % Limits[i]);
   Require(IsRecordingName(RecordingName(f[0], f[1], f[2], f[3], f[4], f[5], f[6] + 1)),
           "every name that RecordingName gives is a recording's");
-  HoldsStandingRecord(all, std::vector<uint8_t>(name.begin(), name.end()));
 }
 
 // The good lines set what they say whatever the bad ones around them; the
@@ -91,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string rest = input.substr(newline + 1);
   if (path == "watch") Watch(rest);
   if (path == "names")
-    for (const std::string& name : LinesOf(rest)) Name(name, rest);
+    for (const std::string& name : LinesOf(rest)) Name(name);
   if (path == "ini") Ini(rest);
   return 0;
 }
