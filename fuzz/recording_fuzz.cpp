@@ -1,8 +1,9 @@
 // The paths a recording and the desktop's preferences file take, by the
 // input's first line: "watch" then a recording, watched as the desktop
 // and the web watch one (set-up, screen, every step to the end); "names"
-// then file names, each through the keeping rule's recognition; "ini" then
-// a korvale.ini.
+// then file names, each through the keeping rule's recognition, then the
+// keeping rule over a folder of files of those names; "ini" then a
+// korvale.ini.
 #include "fuzz/harness.h"
 #include "host/preferences.h"
 #include "host/record/keeping.h"
@@ -10,6 +11,8 @@
 #include "host/sdl/ini.h"
 #include <cstdio>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +55,26 @@ void Name(const std::string& name) {
           "every name that RecordingName gives is a recording's");
 }
 
+// The keeping rule over a folder of files of these names, each holding the
+// whole input: it removes only names of recordings.
+void Keep(const std::vector<std::string>& names, const std::string& all) {
+  Require(mkdir("recordings", 0755) == 0, "a folder of recordings");
+  std::vector<std::string> made;
+  for (const std::string& name : names)
+    if (!name.empty() && name.size() < 200 && name.find_first_of(std::string("/\0", 2)) == std::string::npos &&
+        name != "." && name != "..") {
+      WriteGameFile(("recordings/" + name).c_str(), Bytes(all.begin(), all.end()));
+      made.push_back(name);
+    }
+  const int folder = OpenRecordingsFolder("recordings");
+  Require(folder >= 0, "the folder opens");
+  KeepRecordings(folder, Bytes(all.begin(), all.end()), 1);
+  close(folder);
+  for (const std::string& name : made)
+    Require(IsRecordingName(name) || access(("recordings/" + name).c_str(), F_OK) == 0,
+            "only recordings' names are removed");
+}
+
 // The good lines set what they say whatever the bad ones around them; the
 // text written of what was read is read back whole to the same.
 void Ini(const std::string& text) {
@@ -89,8 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view path = std::string_view(input).substr(0, newline);
   const std::string rest = input.substr(newline + 1);
   if (path == "watch") Watch(rest);
-  if (path == "names")
-    for (const std::string& name : LinesOf(rest)) Name(name);
+  if (path == "names") {
+    const std::vector<std::string> names = LinesOf(rest);
+    for (const std::string& name : names) Name(name);
+    Keep(names, rest);
+  }
   if (path == "ini") Ini(rest);
   return 0;
 }

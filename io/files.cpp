@@ -4,8 +4,12 @@
 #include "io/files.h"
 #include "host/host.h"
 #include "io/platform.h"
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <random>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,7 +21,14 @@ namespace {
 constexpr size_t ChunkBytes = 64 * 1024;  // a longer file's tail is copied in chunks of this size
 constexpr int MaxLinks = 40;              // symbolic links followed at most, as the kernel does
 
+// A save's temporary file: the target's name, a dot, six random letters or
+// digits and a suffix that no other file of the folder is meant to have.
+constexpr char TemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t TemporaryRandom = 6;
+constexpr char TemporarySuffix[] = ".tmp";
+
 std::vector<std::string> SearchFolders;
+int LockedFolder = -1;  // the game folder, opened for its lock
 
 int CodeOfErrno(int error, int otherwise) {
   switch (error) {
@@ -92,15 +103,14 @@ void FlushFolder(const std::string& folder) {
   close(fd);
 }
 
-// Creates a file of a fresh name (path + six random letters) for writing,
-// exclusively and never through a link, with mode (less the umask).
-int CreateFreshFile(std::string& path, mode_t mode) {
+// Creates the temporary file of a save of target, of a fresh name, for
+// writing, exclusively and never through a link, with mode (less the umask).
+int CreateTemporaryFile(const std::string& target, std::string& path, mode_t mode) {
   static std::mt19937 random{std::random_device{}()};
-  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const std::string prefix = path;
   for (int attempt = 0; attempt < 100; attempt++) {
-    path = prefix;
-    for (int i = 0; i < 6; i++) path += Letters[random() % (sizeof Letters - 1)];
+    path = target + ".";
+    for (size_t i = 0; i < TemporaryRandom; i++) path += TemporaryLetters[random() % (sizeof TemporaryLetters - 1)];
+    path += TemporarySuffix;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -190,11 +200,25 @@ int ReadFileStart(const std::string& name, bool readWrite, size_t limit, std::ve
   GameFile file;
   int status = OpenGameFile(name, readWrite, file);
   if (status != IoOk) return status;
-  bytes.resize(limit);
-  const long n = ReadGameFile(file, bytes.data(), limit);
+  // Sized by the file, one byte more to see its end; a file that grew since
+  // is read on a chunk at a time, never beyond the limit.
+  struct stat info {};
+  const size_t size = fstat(file.fd, &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+  size_t done = 0;
+  for (size_t want = std::min(limit, size + 1);; want = std::min(limit, want + ChunkBytes)) {
+    bytes.resize(want);
+    const long n = ReadGameFile(file, bytes.data() + done, want - done);
+    if (n < 0) {
+      status = IoReadError;
+      done = 0;
+      break;
+    }
+    done += static_cast<size_t>(n);
+    if (done < want || want == limit) break;
+  }
   CloseGameFile(file);
-  bytes.resize(n < 0 ? 0 : static_cast<size_t>(n));
-  return n < 0 ? IoReadError : IoOk;
+  bytes.resize(done);
+  return status;
 }
 
 int OpenAndReadFile(const std::string& name, bool readWrite, size_t limit, std::vector<uint8_t>& bytes) {
@@ -210,8 +234,8 @@ void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, boo
   // A file that exists but may not be written is not replaced behind its back.
   if (exists && access(target.c_str(), W_OK) != 0) RuntimeError(CodeOfErrno(errno, IoAccessDenied), name);
   const bool keep = exists && S_ISREG(old.st_mode);
-  std::string temporary = target + ".";
-  int fd = CreateFreshFile(temporary, keep ? old.st_mode & 07777 : 0666);
+  std::string temporary;
+  int fd = CreateTemporaryFile(target, temporary, keep ? old.st_mode & 07777 : 0666);
   if (fd < 0) {
     const int error = errno;
     if (keep) {
@@ -241,17 +265,44 @@ void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, boo
 }
 
 bool LockGameFolder() {
-  static int folder = -1;
-  if (folder >= 0) return true;
-  folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (LockedFolder >= 0) return true;
+  LockedFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder that cannot be opened or locked here (some network file
   // systems) is played unlocked; only another run's lock refuses.
-  if (folder < 0) return true;
-  if (flock(folder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
-  close(folder);
-  folder = -1;
+  if (LockedFolder < 0) return true;
+  if (flock(LockedFolder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
+  close(LockedFolder);
+  LockedFolder = -1;
   return false;
 }
+
+void UnlockGameFolder() {
+  if (LockedFolder >= 0) close(LockedFolder);
+  LockedFolder = -1;
+}
+
+void RemoveLeftTemporaries(const std::vector<std::string>& names) {
+  DIR* folder = opendir(".");
+  if (!folder) return;
+  const size_t tail = 1 + TemporaryRandom + std::strlen(TemporarySuffix);
+  for (const dirent* entry = readdir(folder); entry; entry = readdir(folder)) {
+    const std::string file = entry->d_name;
+    const auto ours = [&](const std::string& name) {
+      if (file.size() != name.size() + tail || file.compare(0, name.size(), name) != 0 || file[name.size()] != '.' ||
+          file.compare(file.size() - std::strlen(TemporarySuffix), std::string::npos, TemporarySuffix) != 0)
+        return false;
+      const std::string random = file.substr(name.size() + 1, TemporaryRandom);
+      return random.find_first_not_of(TemporaryLetters) == std::string::npos;
+    };
+    struct stat info {};
+    if (std::any_of(names.begin(), names.end(), ours) &&
+        fstatat(dirfd(folder), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      unlinkat(dirfd(folder), file.c_str(), 0);
+  }
+  closedir(folder);
+}
+
+void FailWritesBeyondTheSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void RuntimeError(int code, const std::string& name) {
   HostReportError("Runtime error " + std::to_string(code) + ": " + WhatOf(code) + " (" + name + ")");

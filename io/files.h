@@ -49,9 +49,10 @@ int ReadFileStart(const std::string& name, bool readWrite, size_t limit, std::ve
 // The same, but a failure while reading an opened file is fatal.
 int OpenAndReadFile(const std::string& name, bool readWrite, size_t limit, std::vector<uint8_t>& bytes);
 
-// Replaces the file with bytes: a temporary file of a fresh name, created
-// exclusively beside it, is written, flushed and renamed over it, and the
-// folder is flushed, so no crash leaves a half-written file. A symbolic link
+// Replaces the file with bytes: a temporary file of a fresh name (the name,
+// a dot, six letters or digits, ".tmp"), created exclusively beside it, is
+// written, flushed and renamed over it, and the folder is flushed, so no
+// crash leaves a half-written file. A symbolic link
 // to a regular file (or to no file yet) has its target replaced; the old
 // file's permission bits and owner are kept. With keepTail, the old file's
 // bytes beyond bytes.size() are copied in bounded chunks. Where no file can
@@ -62,6 +63,18 @@ void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, boo
 // process ends (the kernel drops it when the process dies). False when
 // another process holds it.
 bool LockGameFolder();
+// Lets the lock go, once the run has written its last file in the folder.
+void UnlockGameFolder();
+
+// Removes from the current folder the temporary files that saves of these
+// names were killed before renaming, regular files only. Only with the
+// folder's lock held, when no run can still be writing one.
+void RemoveLeftTemporaries(const std::vector<std::string>& names);
+
+// A file-size limit (ulimit -f) makes a write fail with EFBIG, a write error
+// for the file rules, rather than send the signal that ends the program
+// unannounced. Called by a host at its start.
+void FailWritesBeyondTheSizeLimit();
 
 // The files' 16-bit fields, little-endian.
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

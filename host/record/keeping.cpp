@@ -1,21 +1,24 @@
 // The keeping rule over a folder of recordings.
 #include "host/record/keeping.h"
 #include "host/replay/machine.h"
-#include "io/files.h"
 #include "records/records.h"
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t StampLength = 19;  // YYYY-MM-DD_HH-MM-SS
-constexpr size_t MaxRecordingBytes = 64 << 20;  // a recording's bytes read at most
 constexpr size_t EntryBytes = 33, EntriesPerList = 12, Lists = 9;
+constexpr size_t ChunkBytes = 16 * 1024;        // a recording is read a chunk at a time
+constexpr size_t MostStartBytes = 16 << 20;     // beyond this, a recording counts as one with input
 
 bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -37,16 +40,6 @@ int NumberOf(const std::string& name) {
   return number >= 2 ? number : 0;
 }
 
-// The bytes of the records file that a line of the recording gives (file
-// at the start, expect at the end); empty when there is none.
-std::vector<uint8_t> RecordsBytes(const std::string& recording, const std::string& verb) {
-  const std::string prefix = verb + " " + RecordsFileName + " ";
-  std::vector<uint8_t> bytes;
-  for (const std::string& line : LinesOf(recording))
-    if (line.rfind(prefix, 0) == 0 && BytesOfHex(line.substr(prefix.size()), bytes)) return bytes;
-  return {};
-}
-
 // The table's entries that hold a record, each with its list, counted.
 std::map<std::string, int> Entries(const std::vector<uint8_t>& table) {
   std::string blank(EntryBytes, '\0');
@@ -61,6 +54,32 @@ std::map<std::string, int> Entries(const std::vector<uint8_t>& table) {
   return entries;
 }
 
+// True when the line (a whole line of a recording) tells that the run had
+// input: a directive neither of the set-up nor a wait, shot, close, away,
+// back or expect line. records receives the digits of a records file line.
+bool IsInputLine(std::string_view line, std::string& records) {
+  const std::string prefix = std::string("file ") + RecordsFileName + " ";
+  if (line.substr(0, prefix.size()) == prefix) records = line.substr(prefix.size(), 2 * RecordTableBytes);
+  Verb verb;
+  return VerbOf(line.substr(0, line.find_first_of(" \t\r")), verb) && !IsSetUpVerb(verb) && verb != Verb::Wait &&
+         verb != Verb::Shot && verb != Verb::Close && verb != Verb::Away && verb != Verb::Back &&
+         verb != Verb::Expect;
+}
+
+// The bytes of a records line's digits; none when they are no bytes.
+std::vector<uint8_t> TableOf(const std::string& hex) {
+  std::vector<uint8_t> bytes;
+  if (!BytesOfHex(hex, bytes)) bytes.clear();
+  return bytes;
+}
+
+// Removes a name of the folder that is a regular file; never follows a link.
+void RemoveFile(int folder, const std::string& name) {
+  struct stat info {};
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+    unlinkat(folder, name.c_str(), 0);
+}
+
 }  // namespace
 
 std::string RecordingName(int year, int month, int day, int hour, int minute, int second, int number) {
@@ -71,39 +90,87 @@ std::string RecordingName(int year, int month, int day, int hour, int minute, in
 
 bool IsRecordingName(const std::string& name) { return NumberOf(name) > 0; }
 
-bool HoldsStandingRecord(const std::string& recording, const std::vector<uint8_t>& table) {
-  const std::map<std::string, int> before = Entries(RecordsBytes(recording, "file"));
-  const std::map<std::string, int> after = Entries(RecordsBytes(recording, "expect"));
-  const std::map<std::string, int> now = Entries(table);
+RunStart ReadRunStart(int fd) {
+  RunStart run;
+  static char chunk[ChunkBytes];
+  std::string text;
+  size_t next = 0;  // where the first line not yet looked at begins
+  for (;;) {
+    ssize_t n;
+    do n = read(fd, chunk, sizeof chunk);
+    while (n < 0 && errno == EINTR);
+    // A recording that cannot be read, or is too long to look through, is
+    // taken as one with input: the rule removes only what it knows to go.
+    if (n < 0 || text.size() > MostStartBytes) {
+      run.input = true;
+      return run;
+    }
+    text.append(chunk, static_cast<size_t>(n));
+    // Whole lines, and at the end of the file its last one.
+    for (size_t end; (end = text.find('\n', next)) != std::string::npos || (n == 0 && next < text.size());) {
+      if (end == std::string::npos) end = text.size();
+      if (IsInputLine(std::string_view(text).substr(next, end - next), run.records)) {
+        run.input = true;
+        return run;
+      }
+      next = end + 1;
+    }
+    if (n == 0) return run;
+  }
+}
+
+bool HoldsStandingRecord(const std::vector<uint8_t>& start, const std::vector<uint8_t>& next,
+                         const std::vector<uint8_t>& now) {
+  const std::map<std::string, int> before = Entries(start), after = Entries(next), standing = Entries(now);
   for (const auto& [entry, count] : after) {
     const auto old = before.find(entry);
-    if ((old == before.end() || old->second < count) && now.count(entry)) return true;
+    if ((old == before.end() || old->second < count) && standing.count(entry)) return true;
   }
   return false;
 }
 
-void KeepRecordings(const std::string& folder, const std::vector<uint8_t>& table, size_t ordinaryKept) {
-  struct Run { std::string stamp; int number; std::string path; };
+int OpenRecordingsFolder(const std::string& folder) {
+  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void KeepRecordings(int folder, const std::vector<uint8_t>& table, size_t ordinaryKept) {
+  struct Run { std::string name, stamp; int number; RunStart start; };
   std::vector<Run> runs;
-  if (DIR* dir = opendir(folder.c_str())) {
+  const int listing = dup(folder);
+  if (DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr) {
+    rewinddir(dir);
     for (const dirent* entry = readdir(dir); entry; entry = readdir(dir)) {
-      const std::string name = entry->d_name, path = folder + "/" + name;
-      struct stat s;
-      if (IsRecordingName(name) && stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode))
-        runs.push_back({name.substr(0, StampLength), NumberOf(name), path});
+      const std::string name = entry->d_name;
+      struct stat info {};
+      if (!IsRecordingName(name) || fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(info.st_mode))
+        continue;
+      const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) continue;
+      if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        runs.push_back({name, name.substr(0, StampLength), NumberOf(name), ReadRunStart(fd)});
+      close(fd);
     }
     closedir(dir);
+  } else if (listing >= 0) {
+    close(listing);
   }
-  // Newest first.
+  // Newest first; a run without input goes at once.
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
     return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
   });
+  const std::vector<uint8_t> now(table.begin(),
+                                 table.begin() + static_cast<long>(std::min(table.size(), RecordTableBytes)));
+  std::string next = HexOf(now);  // the table the run looked at left: the next one's start
   size_t ordinary = 0;
   for (const Run& run : runs) {
-    std::vector<uint8_t> bytes;
-    if (ReadFileStart(run.path, false, MaxRecordingBytes, bytes) == IoOk &&
-        HoldsStandingRecord(std::string(bytes.begin(), bytes.end()), table))
+    if (!run.start.input) {
+      RemoveFile(folder, run.name);
       continue;
-    if (++ordinary > ordinaryKept) unlink(run.path.c_str());
+    }
+    // The same table before and after: no record entered (most runs).
+    const bool holds = run.start.records != next && HoldsStandingRecord(TableOf(run.start.records), TableOf(next), now);
+    next = run.start.records;
+    if (!holds && ++ordinary > ordinaryKept) RemoveFile(folder, run.name);
   }
 }

@@ -29,8 +29,12 @@ constexpr int64_t LongestWaitMs = 10000000LL * 1000;  // a wait line's limit
 struct RecorderState {
   std::string folder;
   std::string path;
+  int dir = -1;           // the recordings folder, open from the start to the end
   int fd = -1;
   bool failed = false;
+  bool input = false;     // the player's input has come: the recording is a file
+  HostTime time;          // the start, which names the file
+  HostDate date;
   std::string setUp;      // the set-up lines, written with the first input
   bool started = false;   // the set-up lines are out
   bool preferences = false;  // the preferences are recorded
@@ -69,10 +73,24 @@ std::string FileLine(const char* verb, const char* name, bool searched = false) 
   return std::string(verb) + " " + name + " " + HexOf(bytes) + "\n";
 }
 
+// A new file of its own in the folder, named by the start.
+void CreateRecording() {
+  for (int number = 1; Rec.fd < 0 && number < 100; number++) {
+    const std::string name = RecordingName(Rec.date.year, Rec.date.month, Rec.date.day, Rec.time.hour,
+                                           Rec.time.minute, Rec.time.second, number);
+    Rec.path = Rec.folder + "/" + name;
+    Rec.fd = openat(Rec.dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (Rec.fd < 0 && errno != EEXIST) return Fail("cannot create the recording");
+  }
+  if (Rec.fd < 0) Fail("cannot create the recording");
+}
+
 // Writes the lines not yet written, a provisional ending taken back first.
-// The set-up lines go out with the first input, with the files as the game
+// The set-up lines go out with the first line, with the files as the game
 // found them then: a settings or records file it had to create (the first
-// start's language in it) is there from the start of the replay.
+// start's language in it) is there from the start of the replay. Nothing
+// goes to disk before the player's first input: a run without input leaves
+// no recording.
 void Flush() {
   if (Rec.kept >= 0 && Rec.fd >= 0) {
     if (ftruncate(Rec.fd, Rec.kept) != 0 || lseek(Rec.fd, Rec.kept, SEEK_SET) != Rec.kept)
@@ -86,6 +104,8 @@ void Flush() {
     Rec.unwritten = Rec.setUp + files + Rec.unwritten;
     Rec.started = true;
   }
+  if (!Rec.input) return;
+  if (Rec.fd < 0 && Rec.dir >= 0 && !Rec.failed) CreateRecording();
   for (size_t done = 0; Rec.fd >= 0 && done < Rec.unwritten.size();) {
     const ssize_t n = write(Rec.fd, Rec.unwritten.data() + done, Rec.unwritten.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -118,40 +138,43 @@ void AddRandoms(bool setUp = false) {
 
 std::vector<uint8_t> CurrentTable() {
   std::vector<uint8_t> table;
-  ReadFileStart(RecordsFileName, false, MaxRecordedFile, table);
+  ReadFileStart(RecordsFileName, false, RecordTableBytes, table);
   return table;
 }
 
-// A new file of its own in the folder, named by the start.
-void OpenRecording(const HostTime& now, const HostDate& today) {
-  if (mkdir(Rec.folder.c_str(), 0755) != 0 && errno != EEXIST) {
-    Rec.path = Rec.folder;
-    return Fail("cannot make the recordings folder");
+// The folder of recordings, made when missing: a real folder of the game
+// folder, never one that a symbolic link leads to.
+void OpenRecordingsFolderOf(const std::string& folder) {
+  Rec.path = folder;
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    std::fprintf(stderr, "korvale: %s is a symbolic link; recordings are kept only in a real folder of the game "
+                 "folder, so nothing is written or removed there; the game goes on unrecorded\n", folder.c_str());
+    Rec.failed = true;
+    return;
   }
-  for (int number = 1; Rec.fd < 0 && number < 100; number++) {
-    Rec.path = Rec.folder + "/" +
-               RecordingName(today.year, today.month, today.day, now.hour, now.minute, now.second, number);
-    Rec.fd = open(Rec.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (Rec.fd < 0 && errno != EEXIST) return Fail("cannot create the recording");
-  }
-  if (Rec.fd < 0) Fail("cannot create the recording");
+  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return Fail("cannot make the recordings folder");
+  Rec.dir = OpenRecordingsFolder(folder);
+  if (Rec.dir < 0) Fail("cannot open the recordings folder");
 }
 
 }  // namespace
 
 void StartRecording(const std::string& folder, HostTime now, HostDate today) {
   Machine = MachineState();
+  Rec = RecorderState();
   Rec.folder = folder;
+  Rec.time = now;
+  Rec.date = today;
   Rec.start = Clock::now();
   Rec.random.seed(std::random_device()());
   if (!folder.empty()) {
-    KeepRecordings(folder, CurrentTable(), OrdinaryRunsKept - 1);
-    OpenRecording(now, today);
+    OpenRecordingsFolderOf(folder);
+    if (Rec.dir >= 0) KeepRecordings(Rec.dir, CurrentTable(), OrdinaryRunsKept);
   }
   char line[64];
   // Its first words are the magic of the recordings' MIME type (host/sdl/org.korvale.Korvale.mime.xml).
   Rec.setUp = "# A KORVALE run: korvale-replay on this file, in an empty folder, plays it again.\n";
-  Rec.started = Rec.preferences = false;
   std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d", now.hour, now.minute, now.second, now.hundredths);
   Add(line, true);
   std::snprintf(line, sizeof line, "date %04d-%02d-%02d", today.year, today.month, today.day);
@@ -179,6 +202,7 @@ void RecordInput(const std::string& line) {
   }
   if (Machine.randoms.size() < RandomBatch / 2) AddRandoms();
   Add(line);
+  Rec.input = Rec.input || !(line == "close" || line == "away" || line == "back");
   Flush();
 }
 
@@ -186,6 +210,7 @@ void RecordInput(const std::string& line) {
 std::string ExpectLines() { return FileLine("expect", SettingsFileName) + FileLine("expect", RecordsFileName); }
 
 void RecordEnding() {
+  if (!Rec.input) return;
   Flush();
   Rec.unwritten = "close\n" + ExpectLines();
   const off_t before = Rec.written;
@@ -194,12 +219,18 @@ void RecordEnding() {
 }
 
 void FinishRecording() {
-  Flush();
-  Rec.unwritten = ExpectLines();
-  Flush();
+  if (Rec.input) {
+    Flush();
+    Rec.unwritten = ExpectLines();
+    Flush();
+  }
   if (Rec.fd >= 0) close(Rec.fd);
   Rec.fd = -1;
-  if (!Rec.folder.empty()) KeepRecordings(Rec.folder, CurrentTable(), OrdinaryRunsKept);
+  if (Rec.dir >= 0) {
+    KeepRecordings(Rec.dir, CurrentTable(), OrdinaryRunsKept);
+    close(Rec.dir);
+  }
+  Rec.dir = -1;
 }
 
 std::string KeyLine(uint8_t first, uint8_t second) {

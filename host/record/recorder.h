@@ -9,9 +9,11 @@
 #include <string>
 
 // Starts the machine at the real clock and date, and the recording of the
-// run in folder (made when missing; nothing is written when folder is
-// empty): its set-up lines hold the starting bytes of the settings and
-// records files. Older recordings are let go first, by the keeping rule.
+// run in folder (made when missing; a symbolic link is refused; nothing is
+// written when folder is empty): its set-up lines hold the starting bytes
+// of the settings and records files. The file is made at the player's first
+// input (a key or a click): a run without any leaves none. Older recordings
+// are let go first, by the keeping rule.
 void StartRecording(const std::string& folder, HostTime now, HostDate today);
 
 // A set-up line (display, mouse, prefer) for the run about to start: run on
@@ -33,8 +35,8 @@ void RecordInput(const std::string& line);
 // expect lines for the files as they are. The next input takes it back.
 void RecordEnding();
 
-// The end of the run: expect lines with the bytes the files hold now, then
-// the keeping rule.
+// The end of the run: expect lines with the bytes the files hold now (when
+// there is a recording), then the keeping rule.
 void FinishRecording();
 
 // The recording line of one key's codes (one code, or 0 and a scan code).

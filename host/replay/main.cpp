@@ -1,6 +1,7 @@
 // korvale-replay SCRIPT: runs the whole program on a script ("-" for
 // standard input; at most 64 MiB either way) in the current directory.
 #include "host/replay/replay.h"
+#include "io/files.h"
 #include "shell/shell.h"
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@ const char Usage[] = "usage: korvale-replay SCRIPT   (SCRIPT may be - for standa
 }  // namespace
 
 int main(int argc, char** argv) {
+  FailWritesBeyondTheSizeLimit();
   if (argc != 2) {
     std::fputs(Usage, stderr);
     return 2;

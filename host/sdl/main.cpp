@@ -6,6 +6,8 @@
 #include "host/sdl/desktop.h"
 #include "host/sdl/folders.h"
 #include "io/files.h"
+#include "records/records.h"
+#include "settings/settings.h"
 #include "shell/shell.h"
 #include <cstdio>
 
@@ -13,6 +15,7 @@ DesktopOptions Desktop;
 
 int main(int argc, char** argv) {
   TakeHangUpAsTerminate();
+  FailWritesBeyondTheSizeLimit();
   std::string error;
   switch (ParseOptions(argc, argv, Desktop, error)) {
     case OptionsResult::Help: std::fputs(UsageText().c_str(), stdout); return 0;
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
       HostReportError("KORVALE is already running in this folder");
       return 1;
     }
+    RemoveLeftTemporaries({SettingsFileName, RecordsFileName});
     LoadPreferences(Desktop.preferences);
     // Every run is recorded, from this moment on.
     HostTime now{};

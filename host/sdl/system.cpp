@@ -4,6 +4,7 @@
 #include "host/replay/machine.h"
 #include "host/sdl/desktop.h"
 #include "io/cp437.h"
+#include "io/files.h"
 #include <SDL.h>
 #include <chrono>
 #include <csignal>
@@ -119,8 +120,11 @@ void HostReportError(const std::string& text) { Report({text}, SDL_MESSAGEBOX_ER
 
 void ReportNotice(const std::vector<std::string>& lines) { Report(lines, SDL_MESSAGEBOX_WARNING); }
 
+// The game folder is let go before the window goes: a game started again
+// as soon as the window has gone finds the folder free.
 void HostExit(int code) {
   EndRun();
+  UnlockGameFolder();
   SDL_Quit();
   std::exit(code);
 }

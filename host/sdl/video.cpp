@@ -237,12 +237,10 @@ void HostOpenScreen(int width, int height) {
   WindowResized();
 }
 
-// A watch keeps the last screen until a key ends it.
+// The window stays until the program's end (HostExit), after the run has
+// let the game folder go; a watch keeps the last screen until a key ends it.
 void HostCloseScreen() {
-  if (Watching()) return;
-  CloseSpeaker();
-  CloseWindow();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!Watching()) CloseSpeaker();
 }
 
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {

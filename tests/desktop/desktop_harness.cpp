@@ -127,6 +127,11 @@ bool Xdotool(int display, const std::string& arguments, std::string* output) {
 
 bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>& environment) {
   dir = folder;
+  if (display < 0 && !StartServer()) return false;
+  return StartGame(environment);
+}
+
+bool DesktopRun::StartServer() {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   server = fork();
@@ -162,7 +167,10 @@ bool DesktopRun::Start(const std::string& folder, const std::vector<std::string>
       _exit(127);
     }
   }
+  return true;
+}
 
+bool DesktopRun::StartGame(const std::vector<std::string>& environment) {
   game = fork();
   if (game == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);

@@ -33,7 +33,7 @@ int Mismatches(const Capture& window, const Shot& shot, const std::vector<Area>&
                bool integerScale = false);
 
 struct DesktopRun {
-  int display = -1;
+  int display = -1;  // set before Start to play on another run's X server
   pid_t server = -1, game = -1;
   unsigned long window = 0;
   std::string dir;
@@ -47,10 +47,10 @@ struct DesktopRun {
   bool gameWindow = true;  // Start waits for the game's window (else only for the server)
   std::vector<int> ignoredSignals;  // set to be ignored for the game, as nohup does
 
-  // Starts an X server of 1400 x 1100 pixels and the game from dir with the
-  // environment variables given (NAME=VALUE) beside DISPLAY and
-  // XDG_CONFIG_HOME (dir-config by default); waits for the game's window.
-  // False when either does not come.
+  // Starts an X server of 1400 x 1100 pixels (unless display is set) and
+  // the game from dir with the environment variables given (NAME=VALUE)
+  // beside DISPLAY and XDG_CONFIG_HOME (dir-config by default); waits for
+  // the game's window. False when either does not come.
   bool Start(const std::string& dir, const std::vector<std::string>& environment = {});
   // Waits for the game's window and gives it the keyboard (what Start does
   // unless gameWindow is false); false when it does not come.
@@ -88,6 +88,10 @@ struct DesktopRun {
   int WaitExit(double seconds = 10);
 
   std::string Output() const;  // the game's standard output
+
+ private:
+  bool StartServer();
+  bool StartGame(const std::vector<std::string>& environment);
 };
 
 // Runs xdotool with the arguments on display; true when it succeeded.

@@ -175,3 +175,76 @@ TEST(Recording, WatchPausesAndChangesThePace) {
   EXPECT_EQ(run.WaitForScreen(menu, {}, 0), 0) << "the time paused does not count";
   EXPECT_EQ(run.WaitForScreen(game, {}, 15), 0) << "at 64 times the pace, 120 seconds pass in about two";
 }
+
+namespace {
+
+// A recording of a run that pressed a key, in the recorder's shape.
+std::string PlayedRun(const std::vector<uint8_t>& records) {
+  std::string hex;
+  for (uint8_t b : records) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+  return "# A KORVALE run\nclock 12:00:00.00\ndate 2024-01-01\nmouse on\nfile KORVALE.REC " + hex +
+         "\nwait 1.000\nkey 9\nexpect KORVALE.REC " + hex + "\n";
+}
+
+bool GameWindowShown(int display) { return Xdotool(display, "search --onlyvisible --name '^KORVALE$'"); }
+
+}  // namespace
+
+// The game lets its folder go before its window goes: a game started the
+// moment the window has gone starts, whatever the recordings to keep. A run
+// without input leaves no recording and lets none go.
+TEST(Recording, AGameStartedAsTheWindowGoesFindsTheFolderFree) {
+  SKIP_WITHOUT_XVFB();
+  const std::string dir = FreshDir("relaunch", true);
+  fs::create_directory(dir + "/recordings");
+  const std::string run = PlayedRun(ClearedTable());
+  std::vector<std::string> names;
+  for (int day = 1; day <= 20; day++) {
+    names.push_back(dir + "/recordings/2024-01-" + (day < 10 ? "0" : "") + std::to_string(day) + "_12-00-00.txt");
+    WriteBytes(names.back(), std::vector<uint8_t>(run.begin(), run.end()));
+  }
+  DesktopRun first;
+  ASSERT_TRUE(first.Start(dir));
+  first.Close();
+  for (int i = 0; i < 1000 && GameWindowShown(first.display); i++) Pause(0.01);
+  ASSERT_FALSE(GameWindowShown(first.display));
+
+  DesktopRun second;
+  second.display = first.display;
+  second.logDir = FreshDir("relaunch-logs");
+  EXPECT_TRUE(second.Start(dir));
+  const std::vector<uint8_t> err = ReadBytes(second.logDir + "/stderr.txt");
+  EXPECT_EQ(std::string(err.begin(), err.end()), "");
+  EXPECT_EQ(first.WaitExit(), 0);
+  second.Close();
+  EXPECT_EQ(second.WaitExit(), 0);
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(dir + "/recordings")) count += entry.is_regular_file();
+  EXPECT_EQ(count, names.size()) << "no recording made, none let go";
+  for (const std::string& name : names) EXPECT_TRUE(FileExists(name)) << name;
+}
+
+// At start, with the folder's lock held, the temporary files of saves that
+// were killed midway go; nothing else of a name like theirs does.
+TEST(Recording, AtStartTheTemporaryFilesOfKilledSavesGo) {
+  SKIP_WITHOUT_XVFB();
+  const std::string dir = FreshDir("left-temporaries", true);
+  for (const char* name : {"KORVALE.REC.Ab3dE9.tmp", "KORVALE.CFG.x0Y1z2.tmp"}) WriteBytes(dir + "/" + name, {'t'});
+  const std::vector<std::string> others = {
+      "KORVALE.REC.backup", "KORVALE.REC.Ab3dE.tmp", "KORVALE.REC.Ab3dE9x.tmp", "KORVALE.REC.Ab-dE9.tmp",
+      "korvale.rec.Ab3dE9.tmp", "KORVALE.REC.Ab3dE9.tmp~", "XKORVALE.REC.Ab3dE9.tmp", "KORVALE.REC.Ab3dE9.TMP"};
+  for (const std::string& name : others) WriteBytes(dir + "/" + name, {'u'});
+  WriteBytes(dir + "-victim", {'v'});
+  fs::create_symlink(dir + "-victim", dir + "/KORVALE.REC.LinkLk.tmp");
+  fs::create_directory(dir + "/KORVALE.CFG.Folder.tmp");
+  DesktopRun run;
+  ASSERT_TRUE(run.Start(dir));
+  run.Close();
+  ASSERT_EQ(run.WaitExit(), 0);
+  EXPECT_FALSE(FileExists(dir + "/KORVALE.REC.Ab3dE9.tmp"));
+  EXPECT_FALSE(FileExists(dir + "/KORVALE.CFG.x0Y1z2.tmp"));
+  for (const std::string& name : others) EXPECT_EQ(ReadBytes(dir + "/" + name), std::vector<uint8_t>{'u'}) << name;
+  EXPECT_TRUE(fs::is_symlink(dir + "/KORVALE.REC.LinkLk.tmp"));
+  EXPECT_EQ(ReadBytes(dir + "-victim"), std::vector<uint8_t>{'v'});
+  EXPECT_TRUE(fs::is_directory(dir + "/KORVALE.CFG.Folder.tmp"));
+}

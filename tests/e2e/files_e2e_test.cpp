@@ -230,6 +230,19 @@ TEST(Files, ASaveKeepsTheOwner) {
   }
 }
 
+// A file-size limit (ulimit -f) smaller than the records file: the save
+// fails as a write error, the old file stays and no temporary file is left.
+TEST(Files, AFileSizeLimitIsAWriteError) {
+  const std::string dir = FreshDir("size-limit");
+  WriteBytes(dir + "/KORVALE.CFG", DefaultSettings);
+  WriteBytes(dir + "/KORVALE.REC", ShortRecords);
+  const ReplayRun run = RunReplay(dir, Quit, "prlimit --fsize=1000");
+  EXPECT_EQ(run.status, 101) << run.errors;
+  EXPECT_EQ(run.errors, "Runtime error 101: disk write error (KORVALE.REC)\n");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"KORVALE.CFG", "KORVALE.REC"}));
+  EXPECT_EQ(ReadBytes(dir + "/KORVALE.REC"), Bytes{}) << "cleared at start-up, the file of the start-up stays";
+}
+
 // Runs korvale-replay on script in dir as a child of its own and returns its
 // peak resident memory in bytes (-1 when it did not end with status 0). The
 // child's own figure, not RUSAGE_CHILDREN's, which keeps the largest of every

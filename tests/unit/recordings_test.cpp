@@ -3,6 +3,8 @@
 #include "host/record/recorder.h"
 #include "host/replay/keys.h"
 #include "host/replay/machine.h"
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -87,59 +89,141 @@ Bytes Table(std::vector<std::pair<int, int>> scores) {
   return table;
 }
 
-// A recording that starts with one table and ends with another.
-std::string Recording(const Bytes& start, const Bytes& end) {
-  return "file KORVALE.REC " + HexOf(start) + "\nkey 9\nexpect KORVALE.REC " + HexOf(end) + "\n";
+// A recording that starts with one table and ends with another, or has no
+// ending (killed) when end is empty.
+std::string Recording(const Bytes& start, const Bytes& end = {}) {
+  return "# a run\nclock 12:00:00.00\nfile KORVALE.REC " + HexOf(start) +
+         "\nfile KORVALE.CPT 414243\nwait 1.5\nkey 9\n" +
+         (end.empty() ? "" : "close\nexpect KORVALE.REC " + HexOf(end) + "\n");
 }
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-}  // namespace
-
-TEST(RecordingsKept, RunsWithStandingRecordsAndTheNewestOthers) {
-  const fs::path dir = fs::temp_directory_path() / ("korvale-keep-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  // Now the table holds the scores 90 and 50 (70 was pushed out).
-  const Bytes now = Table({{0, 90}, {1, 50}});
-  // Three old runs with records: 50 stands, 70 no longer, 90 was there before.
-  Write(dir / "2020-01-01_10-00-00.txt", Recording(Table({}), Table({{0, 50}})));
-  Write(dir / "2020-01-01_10-00-00_2.txt", Recording(Table({{0, 50}}), Table({{0, 70}, {1, 50}})));
-  Write(dir / "2020-01-01_10-00-00_10.txt", Recording(Table({{0, 90}}), Table({{0, 90}})));
-  // Thirty later runs without a record, one of them killed (no expect line).
-  std::vector<std::string> ordinary;
-  for (int i = 0; i < 30; i++) {
-    ordinary.push_back(RecordingName(2021, 1, 1 + i, 12, 0, 0, 1));
-    Write(dir / ordinary.back(), i == 25 ? "key 4\n" : Recording(now, now));
-  }
-  Write(dir / "notes.txt", Recording(Table({}), now));
-  fs::create_directory(dir / "2019-01-01_10-00-00.txt");
-
-  KeepRecordings(dir.string(), now, 20);
-  EXPECT_TRUE(fs::exists(dir / "2020-01-01_10-00-00.txt")) << "its record stands";
-  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00_2.txt")) << "its record is gone: an old run";
-  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00_10.txt")) << "it entered no record";
-  for (int i = 0; i < 30; i++) EXPECT_EQ(fs::exists(dir / ordinary[i]), i >= 10) << ordinary[i];
-  EXPECT_TRUE(fs::exists(dir / "notes.txt")) << "no recording's name: never removed";
-  EXPECT_TRUE(fs::exists(dir / "2019-01-01_10-00-00.txt")) << "a folder is no recording";
-
-  // The newest runs are kept by their order in time, the numbered ones too.
-  KeepRecordings(dir.string(), Table({}), 2);
-  EXPECT_TRUE(fs::exists(dir / ordinary[29]));
-  EXPECT_TRUE(fs::exists(dir / ordinary[28]));
-  EXPECT_FALSE(fs::exists(dir / ordinary[27]));
-  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00.txt")) << "no record of it stands in an empty table";
-  fs::remove_all(dir);
-}
-
-namespace {
 
 std::string Text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+fs::path FreshFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("korvale-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void Keep(const fs::path& dir, const Bytes& table, size_t kept) {
+  const int folder = OpenRecordingsFolder(dir.string());
+  ASSERT_GE(folder, 0);
+  KeepRecordings(folder, table, kept);
+  close(folder);
+}
+
+RunStart StartOf(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY);
+  const RunStart start = ReadRunStart(fd);
+  close(fd);
+  return start;
+}
+
 }  // namespace
+
+// Only the first lines are read: the records line's digits (its first 3,564
+// bytes), and whether a line of input follows the set-up.
+TEST(RecordingsKept, ReadOnlyTheRecordsAtTheStartAndWhetherInputCame) {
+  const fs::path dir = FreshFolder("start");
+  const std::string longTable(2 * 3564, 'A'), help(300000, '4');
+  struct Case { std::string text; bool input; std::string records; };
+  const Case cases[] = {
+      {"", false, ""},
+      {"# a run\nclock 12:00:00.00\nrandom 0.5\n", false, ""},
+      {"file KORVALE.REC 0A0B\nfile KORVALE.CPT 41\nwait 1.000\nkey 4\n", true, "0A0B"},
+      {"file KORVALE.REC 0A\nwait 2\naway\nback\nclose\nexpect KORVALE.REC 0B\n", false, "0A"},
+      {"file KORVALE.REC 0A\nclick 1 2", true, "0A"},  // a torn last line
+      {"file KORVALE.REC " + longTable + "FF\nkey 4\n", true, longTable},
+      {"file KORVALE.CPT " + help + "\nfile KORVALE.REC 0C\n" + help + "\nkey 4\n", true, "0C"},
+  };
+  for (const Case& c : cases) {
+    Write(dir / "r.txt", c.text);
+    const RunStart start = StartOf(dir / "r.txt");
+    EXPECT_EQ(start.input, c.input) << c.text.substr(0, 60);
+    EXPECT_EQ(start.records, c.records) << c.text.substr(0, 60);
+  }
+  fs::remove_all(dir);
+}
+
+// Runs follow one another: what a run entered is what the next run's start
+// (or, for the newest, the table now) holds and its own start did not.
+TEST(RecordingsKept, RunsWithStandingRecordsAndTheNewestOthers) {
+  const fs::path dir = FreshFolder("keep");
+  // Now the table holds the scores 90 and 50 (70 was entered, then pushed out).
+  const Bytes now = Table({{0, 90}, {1, 50}});
+  // Old runs: one entered 50 and was killed, one entered 70, one nothing,
+  // one 90 (70 went).
+  Write(dir / "2020-01-01_10-00-00.txt", Recording(Table({})));
+  Write(dir / "2020-01-01_10-00-00_2.txt", Recording(Table({{0, 50}}), Table({{0, 70}, {1, 50}})));
+  Write(dir / "2020-01-01_10-00-00_10.txt", Recording(Table({{0, 70}, {1, 50}}), Table({{0, 70}, {1, 50}})));
+  Write(dir / "2020-01-02_10-00-00.txt", Recording(Table({{0, 70}, {1, 50}})));
+  // Thirty later runs without a record, one of them killed, and between
+  // them runs without input: never counted, and removed.
+  std::vector<std::string> ordinary, idle;
+  for (int i = 0; i < 30; i++) {
+    ordinary.push_back(RecordingName(2021, 1, 1 + i, 12, 0, 0, 1));
+    Write(dir / ordinary.back(), i == 25 ? Recording(now) : Recording(now, now));
+    idle.push_back(RecordingName(2021, 1, 1 + i, 13, 0, 0, 1));
+    const std::string setUp = "# a run\nfile KORVALE.REC " + HexOf(now) + "\n";
+    const std::string away = setUp + "wait 3\naway\nclose\nexpect KORVALE.REC " + HexOf(now) + "\n";
+    Write(dir / idle.back(), i % 3 == 0 ? "" : i % 3 == 1 ? setUp : away);
+  }
+  Write(dir / "notes.txt", Recording(Table({}), now));
+  fs::create_directory(dir / "2019-01-01_10-00-00.txt");
+  Write(dir.string() + "-victim.txt", "kept");
+  fs::create_symlink(dir.string() + "-victim.txt", dir / "2019-01-02_10-00-00.txt");
+
+  Keep(dir, now, 20);
+  EXPECT_TRUE(fs::exists(dir / "2020-01-01_10-00-00.txt")) << "its record stands, although it was killed";
+  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00_2.txt")) << "its record is gone: an old run";
+  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00_10.txt")) << "it entered no record";
+  EXPECT_TRUE(fs::exists(dir / "2020-01-02_10-00-00.txt")) << "its record stands";
+  for (int i = 0; i < 30; i++) EXPECT_EQ(fs::exists(dir / ordinary[i]), i >= 10) << ordinary[i];
+  for (const std::string& name : idle) EXPECT_FALSE(fs::exists(dir / name)) << name << ": no input";
+  EXPECT_TRUE(fs::exists(dir / "notes.txt")) << "no recording's name: never removed";
+  EXPECT_TRUE(fs::exists(dir / "2019-01-01_10-00-00.txt")) << "a folder is no recording";
+  EXPECT_TRUE(fs::is_symlink(dir / "2019-01-02_10-00-00.txt")) << "a link is no recording";
+  EXPECT_EQ(Text(dir.string() + "-victim.txt"), "kept");
+
+  // The newest runs are kept by their order in time, the numbered ones too.
+  Keep(dir, Table({}), 2);
+  EXPECT_TRUE(fs::exists(dir / ordinary[29]));
+  EXPECT_TRUE(fs::exists(dir / ordinary[28]));
+  EXPECT_FALSE(fs::exists(dir / ordinary[27]));
+  EXPECT_FALSE(fs::exists(dir / "2020-01-01_10-00-00.txt")) << "no record of it stands in an empty table";
+  EXPECT_FALSE(fs::exists(dir / "2020-01-02_10-00-00.txt"));
+  fs::remove_all(dir);
+  fs::remove(dir.string() + "-victim.txt");
+}
+
+// A recordings folder that is a symbolic link is refused: the rule never
+// reads or removes anything where it leads, and the run is not recorded.
+TEST(RecordingsKept, ASymbolicLinkToAFolderIsRefused) {
+  const fs::path dir = FreshFolder("linked");
+  fs::create_directory(dir / "elsewhere");
+  for (int i = 0; i < 30; i++) Write(dir / "elsewhere" / RecordingName(2021, 1, 1 + i, 12, 0, 0, 1), "");
+  fs::create_directory_symlink("elsewhere", dir / "recordings");
+  EXPECT_EQ(OpenRecordingsFolder((dir / "recordings").string()), -1);
+
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  testing::internal::CaptureStderr();
+  StartRecording("recordings", {12, 0, 0, 0}, {2024, 2, 28, 3});
+  RecordInput("key 4");
+  FinishRecording();
+  const std::string errors = testing::internal::GetCapturedStderr();
+  fs::current_path(previous);
+  EXPECT_NE(errors.find("recordings is a symbolic link"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), fs::directory_iterator()), 30);
+  fs::remove_all(dir);
+}
 
 // The recorder writes as it goes: set-up lines with the files, then each
 // input after its wait; a provisional ending is taken back by the next input.
@@ -205,5 +289,35 @@ TEST(Recorder, AFailedWriteLeavesOnlyWholeLines) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.rfind("key 4\n"), text.size() - 6) << "the first input is the last whole line";
+  fs::remove_all(dir);
+}
+
+// Nothing goes to disk before the player's first input: a run that only went
+// away, came back and was closed leaves no recording; with a key after that,
+// the recording holds the whole run, without the ending it took back.
+TEST(Recorder, MakesTheFileAtThePlayersFirstInput) {
+  const fs::path dir = FreshFolder("first-input");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  StartRecording("recordings", {10, 0, 0, 0}, {2024, 3, 1, 5});
+  RecordInput("away");
+  RecordEnding();
+  RecordInput("back");
+  RecordInput("close");
+  FinishRecording();
+  EXPECT_TRUE(fs::is_empty(dir / "recordings"));
+
+  StartRecording("recordings", {10, 0, 0, 0}, {2024, 3, 1, 5});
+  RecordInput("away");
+  RecordEnding();
+  RecordInput("back");
+  RecordInput("key 4");
+  FinishRecording();
+  const std::string text = Text(dir / "recordings" / "2024-03-01_10-00-00.txt");
+  const size_t away = text.find("\naway\n"), back = text.find("\nback\n"), key = text.find("\nkey 4\n");
+  EXPECT_NE(text.find("# A KORVALE run"), std::string::npos);
+  EXPECT_TRUE(away != std::string::npos && away < back && back < key && key != std::string::npos) << text;
+  EXPECT_EQ(text.find("close"), std::string::npos) << text;
+  fs::current_path(previous);
   fs::remove_all(dir);
 }
