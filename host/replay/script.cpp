@@ -129,7 +129,7 @@ std::string Escaped(std::string_view bytes) {
 
 std::string ParseReplayScript(std::string text, ReplayScript& script) {
   script = ReplayScript();
-  if (text.size() > MaxScriptBytes) return "1: the script is longer than 64 MiB";
+  if (text.size() > MaxScriptBytes) return "the script holds more than 64 MiB";
   script.text = std::move(text);
   const std::string_view all(script.text);
   // The whole lines end at the last newline; the rest, unless blank, is torn.
@@ -177,14 +177,18 @@ std::string ReadScriptFile(const std::string& name, std::string& text) {
   const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return "cannot read " + name + ": " + std::strerror(errno);
   struct stat status {};
-  if (!standardInput && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-    close(fd);
-    return name + " is no regular file";
-  }
-  // One byte more than the limit tells a longer script.
-  text.assign(standardInput ? 65536 : std::min<size_t>(static_cast<size_t>(status.st_size) + 1, MaxScriptBytes + 1), '\0');
-  size_t got = 0;
   std::string error;
+  if (!standardInput && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) error = name + " is no regular file";
+  const std::string longer = (standardInput ? "standard input" : name) + " holds more than 64 MiB";
+  if (!standardInput && error.empty() && static_cast<uint64_t>(status.st_size) > MaxScriptBytes) error = longer;
+  if (!error.empty()) {
+    close(fd);
+    return error;
+  }
+  // One byte more than the limit tells a longer script (standard input, or a
+  // file that grows meanwhile).
+  text.assign(standardInput ? 65536 : static_cast<size_t>(status.st_size) + 1, '\0');
+  size_t got = 0;
   while (error.empty()) {
     if (got == text.size()) {
       if (got > MaxScriptBytes) break;
@@ -197,7 +201,7 @@ std::string ReadScriptFile(const std::string& name, std::string& text) {
     got += static_cast<size_t>(n);
   }
   if (!standardInput) close(fd);
-  if (error.empty() && got > MaxScriptBytes) error = (standardInput ? "standard input" : name) + std::string(" holds more than 64 MiB");
+  if (error.empty() && got > MaxScriptBytes) error = longer;
   text.resize(error.empty() ? got : 0);
   return error;
 }

@@ -70,8 +70,10 @@ void WatchEvent(int ms) {
   P.answered = Clock::now();
 }
 
-// The last screen stays until a key or the window's close.
+// The last screen stays until a key or the window's close; with no window
+// (no display answered) the watch ends at once.
 [[noreturn]] void AwaitKeyAndEnd() {
+  if (!GameWindow()) EndWatch();
   SDL_SetWindowTitle(GameWindow(), "KORVALE - the recording has ended: press a key");
   for (SDL_Event event;;) {
     const bool arrived = SDL_WaitEventTimeout(&event, SliceMs);
