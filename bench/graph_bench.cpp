@@ -5,12 +5,14 @@
 #include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "shell/shell.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +179,43 @@ void BM_FullGameLargestBoard(benchmark::State& state) {
   Run(state, ReadFile(KORVALE_BENCH_DIR "/big-game.txt"), BigBoardSettings);
 }
 BENCHMARK(BM_FullGameLargestBoard)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// korvale-replay itself on a script of a million clicks (10 MB): its time and
+// its peak memory (the process's own, as a new process has it), which the
+// script's lines, each a place in the one text, keep near the text's size.
+void BM_MillionClickScript(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("korvale-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string script = "mouse on\n";
+  for (int i = 0; i < 1000000; i++) script += "click 5 5\n";
+  std::ofstream(dir / "script.txt", std::ios::binary) << script;
+  const double bytes = static_cast<double>(script.size());
+  script = std::string();
+  long peak = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0 || chdir(dir.c_str()) != 0) _exit(99);
+      execl(KORVALE_REPLAY, "korvale-replay", "script.txt", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    // The script ends while the program waits for input: status 3.
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 3) {
+      state.SkipWithError("korvale-replay did not end with status 3");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    peak = std::max(peak, usage.ru_maxrss * 1024L);
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_per_script_byte"] = static_cast<double>(peak) / bytes;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MillionClickScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
