@@ -28,8 +28,8 @@ target_link_options(korvale PRIVATE
   -lidbfs.js
   "SHELL:--shell-file ${WEB_DIR}/shell.html"
   "SHELL:--pre-js ${WEB_DIR}/webpage.js"
-  "SHELL:--pre-js ${WEB_DIR}/webhost.js"
   "SHELL:--pre-js ${WEB_DIR}/recordings.js"
+  "SHELL:--pre-js ${WEB_DIR}/webhost.js"
   "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
   "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")
 add_custom_command(TARGET korvale POST_BUILD

@@ -63,7 +63,7 @@ enum WaitResult { InputArrived = 0, PageHidden = 1 };
 enum InputKind { NoInput = 0, KeyInput = 1, ClickInput = 2, AwayInput = 3, BackInput = 4 };
 
 struct WebHost {
-  std::unique_ptr<uint8_t[]> rgba;  // the frame in the canvas's colours, each byte written by HostPresent
+  std::unique_ptr<uint32_t[]> rgba;  // the frame in the canvas's RGBA bytes, a word a pixel, all written by HostPresent
 } W;
 
 // The page's preferences, one bit each in the order of HostPreferences.
@@ -89,7 +89,7 @@ std::string NextInputLine() {
 HostDisplay HostDetectDisplay() { return Machine.display; }
 
 void HostOpenScreen(int width, int height) {
-  W.rgba.reset(new uint8_t[static_cast<size_t>(width) * height * 4]);
+  W.rgba.reset(new uint32_t[static_cast<size_t>(width) * height]);
   JsOpenScreen(width, height);
 }
 
@@ -102,15 +102,13 @@ void HostCloseScreen() {
 // player's files have reached IndexedDB. The page's texts follow the game's
 // language, which comes with it.
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {
-  uint8_t* out = W.rgba.get();
-  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++, out += 4) {
-    uint32_t c = colours[pixels[i] & 15];
-    out[0] = static_cast<uint8_t>(c >> 16);
-    out[1] = static_cast<uint8_t>(c >> 8);
-    out[2] = static_cast<uint8_t>(c);
-    out[3] = 255;
-  }
-  JsFrame(W.rgba.get(), Settings.Language);
+  // Each colour as the word whose bytes (little-endian) are R, G, B and 255.
+  uint32_t rgba[16];
+  for (int k = 0; k < 16; k++)
+    rgba[k] = (colours[k] >> 16 & 0xFF) | (colours[k] & 0xFF00) | (colours[k] & 0xFF) << 16 | 0xFF000000u;
+  uint32_t* out = W.rgba.get();
+  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++) out[i] = rgba[pixels[i] & 15];
+  JsFrame(reinterpret_cast<const uint8_t*>(W.rgba.get()), Settings.Language);
 }
 
 void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], int hotX, int hotY) {

@@ -144,8 +144,10 @@ var KorvaleWeb = {
 
   // Resolves 0 once an input event waits, 1 when the page was hidden (the
   // program then saves its records). The game's files reach IndexedDB
-  // before the frame is shown, the run's recording after it.
+  // before the frame is shown, the run's recording after it; before the
+  // first input they are only what the start wrote, and the frame goes first.
   waitInput: async function() {
+    if (!this.played) this.showFrame();
     await this.syncFiles(false);
     this.showFrame();
     await this.syncFiles(true);
@@ -193,19 +195,24 @@ var KorvaleWeb = {
   preferenceDefaults: { 'pause-when-away': true },
   storageKey: 'korvale-preferences',
 
+  // Read from the storage once; this page is the one that changes them.
   preferences: function() {
-    var stored = {};
-    try { stored = JSON.parse(localStorage.getItem(this.storageKey)) || {}; } catch (e) {}
-    var self = this, result = {};
-    this.preferenceNames.forEach(function(name) {
-      result[name] = typeof stored[name] === 'boolean' ? stored[name] : !!self.preferenceDefaults[name];
-    });
-    return result;
+    if (!this.preferencesRead) {
+      var stored = {};
+      try { stored = JSON.parse(localStorage.getItem(this.storageKey)) || {}; } catch (e) {}
+      var self = this, result = {};
+      this.preferenceNames.forEach(function(name) {
+        result[name] = typeof stored[name] === 'boolean' ? stored[name] : !!self.preferenceDefaults[name];
+      });
+      this.preferencesRead = result;
+    }
+    return Object.assign({}, this.preferencesRead);
   },
 
   setPreference: function(name, on) {
     var p = this.preferences();
     p[name] = !!on;
+    this.preferencesRead = p;
     try { localStorage.setItem(this.storageKey, JSON.stringify(p)); } catch (e) {}
   },
 
@@ -422,7 +429,9 @@ var KorvaleWeb = {
     var self = this;
     this.channel = new BroadcastChannel(this.lockName);
     // A reloaded page's own lock may take a moment to go: a second is given.
-    if (!(await this.requestLock({ signal: AbortSignal.timeout(1000) }))) {
+    var first = this.lockAsked || this.requestLock({ signal: AbortSignal.timeout(1000) });
+    this.lockAsked = null;
+    if (!(await first)) {
       KorvalePage.setLanguage(this.firstStartLanguage());
       await KorvalePage.offerTakeOver();
       this.channel.postMessage('take-over');
@@ -511,8 +520,21 @@ var KorvaleWeb = {
   },
 
   // ---- Start -------------------------------------------------------------
-  // The page is set up, and the lock and the store's connection are asked
-  // for, as soon as the script has run, while the program's code still loads.
+  // As the script begins to run, the lock is asked for and IndexedDB woken
+  // (its first opening in a profile takes a while), unless the page is to
+  // watch a recording; both go on while the program's code loads.
+  askEarly: function() {
+    if (KorvaleRecordings.watchAsked()) return this.watchingAsked = true;
+    if (navigator.locks && window.BroadcastChannel && AbortSignal.timeout)
+      this.lockAsked = this.requestLock({ signal: AbortSignal.timeout(1000) });
+    try {
+      var warm = indexedDB.open(this.folder);
+      warm.onsuccess = function() { warm.result.close(); };
+    } catch (e) {}  // no IndexedDB: said at the first store
+  },
+
+  // The page is set up, and the store's connection is asked for, as soon as
+  // the script has run.
   prepare: function() {
     if (this.prepared) return;
     this.prepared = true;
@@ -531,7 +553,7 @@ var KorvaleWeb = {
     window.addEventListener('focus', function() { self.setAway(false); });
     window.addEventListener('pagehide', function() { self.onHidden(); });
     document.addEventListener('freeze', function() { self.onHidden(); });
-    if (!KorvaleRecordings.watchAsked()) this.askForFiles();  // a watch plays in memory: no lock, no store
+    if (!this.watchingAsked) this.askForFiles();  // a watch plays in memory: no lock, no store
   },
 
   // The lock, and meanwhile the store's connection.
@@ -550,5 +572,6 @@ var KorvaleWeb = {
   },
 };
 
+KorvaleWeb.askEarly();
 // Once the script has run (the runtime's FS and IDBFS are there), before the program starts.
 Promise.resolve().then(function() { KorvaleWeb.prepare(); });

@@ -63,7 +63,8 @@ var KorvalePage = {
 
   // ---- The screen: the frame is scaled by the largest whole number of device
   // pixels that fits (nearest), then smoothly to the shown size. At a whole
-  // multiple that second step is left out: each screen pixel is a block.
+  // multiple the canvas holds the frame itself, which the browser shows with
+  // each screen pixel a block of device pixels (image-rendering: pixelated).
   frame: null,   // the game's screen, one pixel per screen pixel
   scaled: null,  // the frame at the whole multiple
   drawn: false,
@@ -89,11 +90,10 @@ var KorvalePage = {
   },
 
   draw: function() {
-    var f = this.frame, s = this.scaled, c = this.canvas, source = f;
+    var f = this.frame, s = this.scaled, c = this.canvas, source = f, out = c.getContext('2d');
+    if (c.width === f.width && c.height === f.height) return out.drawImage(f, 0, 0);
     var kx = Math.max(1, Math.floor(c.width / f.width)), ky = Math.max(1, Math.floor(c.height / f.height));
-    // At a whole multiple the nearest step alone makes the shown picture.
-    var whole = c.width === f.width * kx && c.height === f.height * ky;
-    if ((kx > 1 || ky > 1) && !whole) {
+    if (kx > 1 || ky > 1) {
       if (s.width !== f.width * kx || s.height !== f.height * ky) {
         s.width = f.width * kx;
         s.height = f.height * ky;
@@ -103,8 +103,7 @@ var KorvalePage = {
       g.drawImage(f, 0, 0, s.width, s.height);
       source = s;
     }
-    var out = c.getContext('2d');
-    out.imageSmoothingEnabled = !whole;
+    out.imageSmoothingEnabled = true;
     out.imageSmoothingQuality = source.width > c.width ? 'medium' : 'low';
     out.drawImage(source, 0, 0, c.width, c.height);
   },
@@ -125,6 +124,9 @@ var KorvalePage = {
   },
 
   fit: function() {
+    // Nothing is laid out for a screen not shown yet: the browser lays the
+    // page out in its own time meanwhile.
+    if (this.canvas.hidden) return this.room = null;
     if (!this.room) {
       var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
       this.room = { W: width, H: height, place: document.fullscreenElement === this.game
@@ -138,9 +140,11 @@ var KorvalePage = {
     var x = snap((W * dpr - w) / 2), y = snap((H * dpr - h) / 2);
     if (place.side) x = Math.min(x, snap(aw - w));
     else y = Math.min(y, snap(ah - h));
-    if (c.width !== w || c.height !== h) {
-      c.width = w;
-      c.height = h;
+    var f = this.frame, whole = w % f.width === 0 && h % f.height === 0;
+    var cw = whole ? f.width : w, ch = whole ? f.height : h;
+    if (c.width !== cw || c.height !== ch) {
+      c.width = cw;
+      c.height = ch;
     }
     c.style.left = x / dpr + 'px';
     c.style.top = y / dpr + 'px';

@@ -157,7 +157,7 @@ void SetFillStyle(int, int color) { Graph.fillColor = color & 15; }
 void SetLineStyle(int, unsigned, int) {}  // lines are always solid and one pixel wide
 
 void ClearViewPort() {
-  std::fill(Graph.pixels.begin(), Graph.pixels.end(), 0);
+  std::memset(Graph.pixels.data(), 0, Graph.pixels.size());
   Graph.dirty = true;
   Graph.cpX = Graph.cpY = 0;
 }
