@@ -6,9 +6,8 @@
 var KorvaleRecordings = {
   folder: '/korvale/recordings',
   // The recording to watch is handed to the next load in an IndexedDB store
-  // of its own (a file of any size the browser has room for); a mark in
-  // sessionStorage says that this tab's next load watches it.
-  storageKey: 'korvale-watch',
+  // of its own (a file of any size the browser has room for); the next load's
+  // address, ending in ?watch, says that it watches it.
   database: 'korvale-watch',
   urls: [],  // the download links' files of the list shown
   texts: [
@@ -140,10 +139,9 @@ var KorvaleRecordings = {
   // The page is loaded anew to watch the recording (text or a file); one
   // that cannot be handed over is said beside the game.
   watch: function(recording) {
-    var self = this, t = this.text();
+    var t = this.text();
     this.watchStore('readwrite', function(store) { return store.put(recording, 1); }).then(function() {
-      sessionStorage.setItem(self.storageKey, '1');
-      location.reload();
+      location.replace(location.pathname + '?watch');
     }).catch(function(e) {
       KorvalePage.showNotice(t.refused + (e && e.message || e));
     });
@@ -157,13 +155,8 @@ var KorvaleRecordings = {
   // True when this load is to watch a recording: it is taken from its store
   // at once (the store let go of it).
   watchAsked: function() {
-    try {  // a browser that blocks the site's storage throws here: play
-      if (sessionStorage.getItem(this.storageKey) === null) return false;
-      sessionStorage.removeItem(this.storageKey);
-    } catch (e) {
-      return false;
-    }
-    var self = this;
+    if (location.search !== '?watch') return false;
+    history.replaceState(null, '', location.pathname + location.hash);
     this.asked = this.watchStore('readwrite', function(store) {
       var request = store.get(1);
       store.delete(1);

@@ -335,17 +335,17 @@ var KorvaleWeb = {
     };
   },
 
-  // The stamp (time and size) of each file of the folder and its recordings.
+  // The stamp (time and size) of each file of the folder and its recordings,
+  // from the in-memory file system's nodes (no path is looked up).
   stamps: function() {
-    var result = {}, walk = function(dir) {
-      FS.readdir(dir).forEach(function(name) {
-        if (name === '.' || name === '..') return;
-        var path = dir + '/' + name, s = FS.stat(path);
-        if (FS.isDir(s.mode)) walk(path);
-        else result[path] = s.mtime.getTime() + ':' + s.size;
+    var result = {}, walk = function(dir, node) {
+      Object.keys(node.contents).forEach(function(name) {
+        var child = node.contents[name], path = dir + '/' + name;
+        if (FS.isDir(child.mode)) walk(path, child);
+        else result[path] = child.timestamp + ':' + child.usedBytes;
       });
     };
-    walk(this.folder);
+    walk(this.folder, FS.lookupPath(this.folder).node);
     return result;
   },
 

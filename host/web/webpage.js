@@ -84,14 +84,17 @@ var KorvalePage = {
 
   showFrame: function(rgba) {
     this.image.data.set(rgba);
-    this.frame.getContext('2d').putImageData(this.image, 0, 0);
     this.drawn = true;
+    this.frameDrawn = false;
     this.draw();
   },
 
+  // The frame canvas takes the image only when a scaled copy is drawn from it.
   draw: function() {
     var f = this.frame, s = this.scaled, c = this.canvas, source = f, out = c.getContext('2d');
-    if (c.width === f.width && c.height === f.height) return out.drawImage(f, 0, 0);
+    if (c.width === f.width && c.height === f.height) return out.putImageData(this.image, 0, 0);
+    if (!this.frameDrawn) f.getContext('2d').putImageData(this.image, 0, 0);
+    this.frameDrawn = true;
     var kx = Math.max(1, Math.floor(c.width / f.width)), ky = Math.max(1, Math.floor(c.height / f.height));
     if (kx > 1 || ky > 1) {
       if (s.width !== f.width * kx || s.height !== f.height * ky) {
@@ -194,9 +197,11 @@ var KorvalePage = {
   },
 
   fitCursor: function(scale) {
-    var c = this.cursor;
-    if (c) {
-      var k = Math.max(1, Math.round(scale)), image = document.createElement('canvas');
+    var c = this.cursor, k = Math.max(1, Math.round(scale));
+    if (c && (c !== this.cursorDrawn || k !== this.cursorScale)) {
+      this.cursorDrawn = c;
+      this.cursorScale = k;
+      var image = document.createElement('canvas');
       image.width = image.height = 16 * k;
       var g = image.getContext('2d');
       // Black where both masks are 0, white where the cursor mask is 1.
