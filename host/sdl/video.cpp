@@ -25,12 +25,16 @@ struct WindowState {
   uint32_t colours[16] = {};
   uint32_t mapped[16] = {};
   // For each target column and row, the screen pixels its sample lies
-  // between (see WindowResized); the columns with the colours shown.
+  // between (see WindowResized); the columns with the colours shown; for
+  // each screen row the first target row that shows it alone, or -1.
   std::vector<Tap> tapsX, tapsY;
+  std::vector<int> firstAlone;
   ScaledColumns columns;
-  // Target rows made from screen rows: the last two of this present.
-  std::vector<uint32_t> rowPixels[2];
-  int rowOf[2] = {-1, -1};
+  // Where each screen row lies scaled in this present, if it has been:
+  // in the target row it fills first, or in one of two spare rows.
+  std::vector<const uint32_t*> scaled;
+  std::vector<uint32_t> spare[2];
+  int spareOf[2] = {-1, -1};
   // When the window's pixels are not 8 bits a colour: the picture is drawn
   // here, as RGB888, and copied into the window.
   SDL_Surface* staging = nullptr;
@@ -137,16 +141,38 @@ bool WindowPixels(int& w, int& h) {
   return true;
 }
 
-// Screen row y scaled across the target, kept in one of the two caches.
-const uint32_t* TargetRow(const uint8_t* pixels, int y) {
-  const int slot = W.rowOf[0] == y ? 0 : W.rowOf[1] == y ? 1 : -1;
-  if (slot >= 0) return W.rowPixels[slot].data();
-  // Replace the older of the two: rows are asked for from the top down.
-  const int free = W.rowOf[0] < W.rowOf[1] ? 0 : 1;
-  W.rowPixels[free].resize(W.tapsX.size());
-  ScaleRow(W.columns, pixels + static_cast<size_t>(y) * W.width, W.rowPixels[free].data());
-  W.rowOf[free] = y;
-  return W.rowPixels[free].data();
+// Target row o of the surface.
+uint32_t* TargetRowAt(SDL_Surface* into, int o) {
+  uint8_t* row = static_cast<uint8_t*>(into->pixels) + static_cast<size_t>(W.target.y + o) * into->pitch;
+  return reinterpret_cast<uint32_t*>(row) + W.target.x;
+}
+
+// Screen row y scaled across the target, once a present: the row above's
+// when the two are the same; else into the first target row that shows it
+// alone when that row is drawn anyway (it changed), else into a spare row
+// (the older one; rows are asked for from the top down, and a row above is
+// not asked for again once the one below has been).
+const uint32_t* ScaledRow(SDL_Surface* into, const uint8_t* pixels, const std::vector<bool>& changed, int y) {
+  const size_t row = static_cast<size_t>(y), width = static_cast<size_t>(W.width);
+  if (W.scaled[row]) return W.scaled[row];
+  const uint8_t* in = pixels + row * width;
+  if (y > 0 && W.scaled[row - 1] && std::memcmp(in - width, in, width) == 0) {
+    for (int& of : W.spareOf)
+      if (of == y - 1) of = y;
+    return W.scaled[row] = W.scaled[row - 1];
+  }
+  uint32_t* out;
+  if (changed[row] && W.firstAlone[row] >= 0) {
+    out = TargetRowAt(into, W.firstAlone[row]);
+  } else {
+    const int free = W.spareOf[0] < W.spareOf[1] ? 0 : 1;
+    if (W.spareOf[free] >= 0) W.scaled[static_cast<size_t>(W.spareOf[free])] = nullptr;
+    W.spare[free].resize(W.tapsX.size());
+    W.spareOf[free] = y;
+    out = W.spare[free].data();
+  }
+  ScaleRow(W.columns, in, out);
+  return W.scaled[row] = out;
 }
 
 // Black around the target, after the window changed.
@@ -161,7 +187,8 @@ void ClearBorders(SDL_Surface* window) {
 
 // Shows the frame: the target rows made from screen rows that differ from
 // the frame shown last (all of them after a change of colours or of the
-// window), each run of them updated as one rectangle.
+// window), each run of them updated as one rectangle of whole window rows
+// (an X server copies those faster than a part of each row, borders and all).
 void Show(const uint8_t* pixels) {
   SDL_Surface* window = W.window ? SDL_GetWindowSurface(W.window) : nullptr;
   if (!window || !W.presented) return;
@@ -187,7 +214,8 @@ void Show(const uint8_t* pixels) {
                                static_cast<Uint8>(W.colours[i] >> 8), static_cast<Uint8>(W.colours[i]));
     MakeColumns(W.tapsX, W.mapped, W.columns);
   }
-  W.rowOf[0] = W.rowOf[1] = -1;
+  W.scaled.assign(static_cast<size_t>(W.height), nullptr);
+  W.spareOf[0] = W.spareOf[1] = -1;
   std::vector<bool> changed(static_cast<size_t>(W.height), W.allRows);
   for (int y = 0; y < W.height && !W.allRows; y++) {
     const size_t at = static_cast<size_t>(y) * W.width;
@@ -198,18 +226,17 @@ void Show(const uint8_t* pixels) {
   for (int o = 0; o < W.target.h; o++) {
     const Tap& t = W.tapsY[static_cast<size_t>(o)];
     if (!changed[static_cast<size_t>(t.a)] && !changed[static_cast<size_t>(t.b)]) continue;
-    uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
-                                                static_cast<size_t>(W.target.y + o) * into->pitch) + W.target.x;
-    const uint32_t* upper = TargetRow(pixels, t.a);
-    if (t.weight == 0) {
+    uint32_t* out = TargetRowAt(into, o);
+    const uint32_t* upper = ScaledRow(into, pixels, changed, t.a);
+    const uint32_t* lower = t.weight != 0 ? ScaledRow(into, pixels, changed, t.b) : upper;
+    if (lower != upper)
+      BlendRows(upper, lower, t.weight, out, W.target.w);
+    else if (upper != out)
       std::memcpy(out, upper, static_cast<size_t>(W.target.w) * 4);
-    } else {
-      BlendRows(upper, TargetRow(pixels, t.b), t.weight, out, W.target.w);
-    }
     if (!rects.empty() && rects.back().y + rects.back().h == W.target.y + o)
       rects.back().h++;
     else
-      rects.push_back({W.target.x, W.target.y + o, W.target.w, 1});
+      rects.push_back({0, W.target.y + o, window->w, 1});
   }
   if (pixels != W.frame.data()) std::copy(pixels, pixels + W.frame.size(), W.frame.begin());
   if (into != window) {
@@ -292,6 +319,11 @@ void WindowResized() {
   W.target = {(w - fitW) / 2, (h - fitH) / 2, fitW, fitH};
   W.tapsX = AxisTaps(W.width, factorX, fitW);
   W.tapsY = AxisTaps(W.height, factorY, fitH);
+  W.firstAlone.assign(static_cast<size_t>(W.height), -1);
+  for (int o = fitH - 1; o >= 0; o--) {
+    const Tap& t = W.tapsY[static_cast<size_t>(o)];
+    if (t.weight == 0) W.firstAlone[static_cast<size_t>(t.a)] = o;
+  }
   W.repaint = true;
   UpdateCursor();
 }

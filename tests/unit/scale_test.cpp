@@ -89,3 +89,41 @@ TEST(Scale, RowsTakeTheirRegistersColoursAndBlendSeams) {
   EXPECT_EQ(mixed[0], Blend(a[0], b[0], 64));
   EXPECT_EQ(mixed[1], Blend(a[1], b[1], 64));
 }
+
+// Every column of a row is its tap's blend, at the widths of common windows
+// and displays (whole factors and between them), for runs of one register
+// and lone pixels alike; nothing past the row is written.
+TEST(Scale, RowsMatchTheirTapsAtEveryWidth) {
+  uint32_t colours[16];
+  for (int i = 0; i < 16; i++) colours[i] = 0x0F1E2Du * static_cast<uint32_t>(i) ^ 0x804020u;
+  std::vector<uint8_t> row(640);
+  for (size_t x = 0; x < row.size(); x++) row[x] = static_cast<uint8_t>(x < 320 ? x / 23 % 16 : x * 7 % 16);
+  for (int size : {640, 700, 800, 1024, 1280, 1333, 1440, 1600, 1920, 2048, 2560, 2880, 3000}) {
+    SCOPED_TRACE(size);
+    const std::vector<Tap> taps = AxisTaps(640, size / 640, size);
+    ScaledColumns columns;
+    MakeColumns(taps, colours, columns);
+    std::vector<uint32_t> out(static_cast<size_t>(size) + 4, 0xDEADBEEF);
+    ScaleRow(columns, row.data(), out.data());
+    for (size_t o = 0; o < taps.size(); o++) {
+      const Tap& t = taps[o];
+      ASSERT_EQ(out[o], Blend(colours[row[static_cast<size_t>(t.a)]], colours[row[static_cast<size_t>(t.b)]], t.weight))
+          << o;
+    }
+    for (size_t o = taps.size(); o < out.size(); o++) EXPECT_EQ(out[o], 0xDEADBEEFu);
+  }
+}
+
+TEST(Scale, BlendedRowsOfAnyLengthBlendEachPixel) {
+  std::vector<uint32_t> a(11), b(11);
+  for (uint32_t i = 0; i < 11; i++) {
+    a[i] = 0x010203u * (i * 19 + 5);
+    b[i] = 0xFFFFFFu - 0x030201u * (i * 11);
+  }
+  for (int pixels : {1, 3, 4, 7, 11}) {
+    std::vector<uint32_t> out(12, 0xDEADBEEF);
+    BlendRows(a.data(), b.data(), 77, out.data(), pixels);
+    for (int i = 0; i < pixels; i++) EXPECT_EQ(out[static_cast<size_t>(i)], Blend(a[i], b[i], 77)) << pixels << " " << i;
+    EXPECT_EQ(out[static_cast<size_t>(pixels)], 0xDEADBEEFu);
+  }
+}
