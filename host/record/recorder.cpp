@@ -136,6 +136,20 @@ void AddRandoms(bool setUp = false) {
   Add(line, setUp);
 }
 
+// An input line (with its prefix) run and kept: a key or a click is the
+// player's input, which makes the recording a file.
+void AddInput(const std::string& line, const std::string& prefix = "") {
+  Add(prefix + line);
+  Rec.input = Rec.input || !(line == "close" || line == "away" || line == "back");
+}
+
+// Milliseconds as the seconds of a wait or busy line.
+std::string Seconds(int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000), static_cast<long long>(ms % 1000));
+  return text;
+}
+
 std::vector<uint8_t> CurrentTable() {
   std::vector<uint8_t> table;
   ReadFileStart(RecordsFileName, false, RecordTableBytes, table);
@@ -193,16 +207,17 @@ void RecordPreferences(const HostPreferences& now) {
 
 void RecordInput(const std::string& line) {
   const int64_t realMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Rec.start).count();
-  for (int64_t lag = realMs - Machine.elapsedMs; lag > 0; lag = realMs - Machine.elapsedMs) {
-    const int64_t ms = std::min(lag, LongestWaitMs);
-    char wait[48];
-    std::snprintf(wait, sizeof wait, "wait %lld.%03lld", static_cast<long long>(ms / 1000),
-                  static_cast<long long>(ms % 1000));
-    Add(wait);
-  }
+  for (int64_t lag = realMs - Machine.elapsedMs; lag > 0; lag = realMs - Machine.elapsedMs)
+    Add("wait " + Seconds(std::min(lag, LongestWaitMs)));
   if (Machine.randoms.size() < RandomBatch / 2) AddRandoms();
-  Add(line);
-  Rec.input = Rec.input || !(line == "close" || line == "away" || line == "back");
+  AddInput(line);
+  Flush();
+}
+
+// Nothing may come between the look and its busy lines: no wait, no random
+// line (those come with the next input that a wait takes).
+void RecordBusyInput(const std::string& line) {
+  AddInput(line, "busy " + Seconds(Machine.elapsedMs - Machine.inputMs) + " ");
   Flush();
 }
 

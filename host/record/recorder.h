@@ -30,6 +30,11 @@ void RecordPreferences(const HostPreferences& now);
 // are run on the machine and written out before the wait returns.
 void RecordInput(const std::string& line);
 
+// One input event that arrived while the program was busy, when a look
+// takes it: a busy line with the program's time since the previous input
+// event, run on the machine and written out at once.
+void RecordBusyInput(const std::string& line);
+
 // The run may be ending without the program's end (a page being closed):
 // the recording ends for now as if the window were closed at this wait, with
 // expect lines for the files as they are. The next input takes it back.

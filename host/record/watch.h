@@ -29,3 +29,6 @@ struct WatchStep {
   int64_t ms;
 };
 WatchStep NextWatchStep();
+
+// A look of the program: the busy lines whose time has come are run.
+void WatchTakeArrivedInput();

@@ -19,7 +19,8 @@ MachineState Machine;
 namespace {
 
 constexpr const char* VerbNames[] = {"display", "mouse", "prefer", "clock", "date",  "random", "file",  "key",
-                                     "type",    "click", "wait",   "shot",  "close", "away",   "back",  "expect"};
+                                     "type",    "click", "wait",   "shot",  "close", "away",   "back",  "busy",
+                                     "expect"};
 
 }  // namespace
 
@@ -34,6 +35,11 @@ bool VerbOf(std::string_view word, Verb& verb) {
 
 bool IsSetUpVerb(Verb verb) { return verb <= Verb::File; }
 
+bool IsInputVerb(Verb verb) {
+  return verb == Verb::Key || verb == Verb::Type || verb == Verb::Click || verb == Verb::Close ||
+         verb == Verb::Away || verb == Verb::Back;
+}
+
 int DaysInMonth(int year, int month) {
   static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -44,6 +50,18 @@ namespace {
 
 constexpr int64_t MsPerDay = 24LL * 3600 * 1000;
 MachineState& M = Machine;
+
+// A wait or busy line's seconds in milliseconds.
+int64_t MillisecondsOf(std::string_view seconds) {
+  return static_cast<int64_t>(std::strtod(std::string(seconds).c_str(), nullptr) * 1000 + 0.5);
+}
+
+// Before a look answers, the input that arrived while the program was busy.
+void Look() {
+  if (M.lookMs == M.elapsedMs) return;
+  HostTakeArrivedInput();
+  M.lookMs = M.elapsedMs;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -70,6 +88,8 @@ void AdvanceClock(int64_t ms) {
 }
 
 bool ExecuteLine(Verb verb, std::string_view a) {
+  if (IsInputVerb(verb)) M.inputMs = M.elapsedMs;
+  if (IsInputVerb(verb) || verb == Verb::Busy) M.lookMs = -1;
   switch (verb) {
     case Verb::Display: M.display = a == "vga" ? HostDisplay::Vga : a == "ega" ? HostDisplay::Ega : HostDisplay::None; break;
     case Verb::Mouse: M.mouse = a == "on"; break;
@@ -128,7 +148,16 @@ bool ExecuteLine(Verb verb, std::string_view a) {
       M.pressY = static_cast<uint16_t>(xy[1]);
       return true;
     }
-    case Verb::Wait: AdvanceClock(static_cast<int64_t>(std::strtod(std::string(a).c_str(), nullptr) * 1000 + 0.5)); break;
+    case Verb::Busy: {
+      std::string_view seconds, input;
+      Verb inner{};
+      // Busy input keeps the time of the input before it, which its own counts from.
+      const int64_t inputMs = M.inputMs;
+      if (BusyParts(a, seconds, inner, input)) ExecuteLine(inner, input);
+      M.inputMs = inputMs;
+      return true;
+    }
+    case Verb::Wait: AdvanceClock(MillisecondsOf(a)); break;
     case Verb::Close: M.quit = true; return true;
     case Verb::Away:
     case Verb::Back: M.away = verb == Verb::Away; return true;
@@ -143,6 +172,31 @@ bool ExecuteText(std::string_view line) {
   Verb verb{};
   return VerbOf(line.substr(0, space), verb) &&
          ExecuteLine(verb, space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
+}
+
+bool BusyParts(std::string_view argument, std::string_view& seconds, Verb& verb, std::string_view& input) {
+  constexpr std::string_view blanks = " \t";
+  const size_t start = std::min(argument.find_first_not_of(blanks), argument.size());
+  const size_t space = std::min(argument.find_first_of(blanks, start), argument.size());
+  const size_t word = std::min(argument.find_first_not_of(blanks, space), argument.size());
+  const size_t wordEnd = std::min(argument.find_first_of(blanks, word), argument.size());
+  if (!VerbOf(argument.substr(word, wordEnd - word), verb)) return false;
+  seconds = argument.substr(start, space - start);
+  // As on a line of its own: type keeps its text as written, the rest is trimmed.
+  size_t first = std::min(wordEnd + 1, argument.size()), last = argument.size();
+  if (verb != Verb::Type) {
+    first = std::min(argument.find_first_not_of(blanks, wordEnd), argument.size());
+    while (last > first && (argument[last - 1] == ' ' || argument[last - 1] == '\t')) last--;
+  }
+  input = argument.substr(first, last - first);
+  return true;
+}
+
+bool BusyLineDue(Verb verb, std::string_view argument) {
+  std::string_view seconds, input;
+  Verb inner{};
+  return verb == Verb::Busy && BusyParts(argument, seconds, inner, input) &&
+         M.elapsedMs - M.inputMs >= MillisecondsOf(seconds);
 }
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
@@ -230,10 +284,14 @@ std::vector<std::string> UnmetExpectations(const ReplayScript& script) {
 // The replay host's machine runs a script; the desktop and web hosts' runs
 // the lines they record, so a live run and its replay take the same values.
 
-bool HostKeyAvailable() { return !Machine.keys.empty(); }
+bool HostKeyAvailable() {
+  Look();
+  return !Machine.keys.empty();
+}
 bool HostMousePresent() { return Machine.mouse; }
 
 bool HostTakeAway() {
+  Look();
   const bool away = Machine.away;
   Machine.away = false;
   return away;
@@ -278,6 +336,7 @@ uint8_t HostTakeKey() {
 }
 
 int HostTakePresses(uint16_t& x, uint16_t& y) {
+  Look();
   int presses = M.presses;
   M.presses = 0;
   x = M.pressX;

@@ -12,7 +12,7 @@
 
 // The directives of the replay language.
 enum class Verb : uint8_t {
-  Display, Mouse, Prefer, Clock, Date, Random, File, Key, Type, Click, Wait, Shot, Close, Away, Back, Expect
+  Display, Mouse, Prefer, Clock, Date, Random, File, Key, Type, Click, Wait, Shot, Close, Away, Back, Busy, Expect
 };
 
 // The directive that word names; false when it names none.
@@ -58,6 +58,9 @@ std::string ReadScriptFile(const std::string& name, std::string& text);
 // ASCII as it is, a backslash doubled, every other byte as \xNN.
 std::string Escaped(std::string_view bytes);
 
+// The directives of one input event: key, type, click, close, away, back.
+bool IsInputVerb(Verb verb);
+
 // Days of a month (1..12) of a year.
 int DaysInMonth(int year, int month);
 
@@ -75,6 +78,8 @@ struct MachineState {
   bool quit = false;
   HostPreferences preferences;  // all off unless a prefer line says otherwise
   bool away = false;            // the window went away and has not come back
+  int64_t inputMs = 0;          // elapsedMs when the last input event but a busy one arrived
+  int64_t lookMs = -1;          // elapsedMs at the last look since an input event, else -1
 };
 extern MachineState Machine;
 
@@ -83,6 +88,25 @@ extern MachineState Machine;
 // folder. ExecuteText takes a line's text, as the recorder makes them.
 bool ExecuteLine(Verb verb, std::string_view argument);
 bool ExecuteText(std::string_view line);
+
+// A busy line ("busy SECONDS INPUT") is an input event that arrived while the
+// program was busy (a sound, a delay), SECONDS of the program's time after
+// the last input event that was no busy one (the one a wait took): the
+// first look at the input after that time takes it. BusyParts splits a busy
+// line's argument into its seconds and its input line (trimmed but for
+// type); false when there is no such line.
+bool BusyParts(std::string_view argument, std::string_view& seconds, Verb& verb, std::string_view& input);
+// True for a busy line whose time has come.
+bool BusyLineDue(Verb verb, std::string_view argument);
+
+// A look at the input without waiting (a key, a press or the player's
+// absence checked) sees every input event that has arrived. So at the first
+// look after an input event, and at every look after the program's time
+// moved on since the previous one, the machine asks its host for the input
+// that arrived meanwhile: the replay host runs the busy lines due, a live
+// host hands over (and records as busy lines) the events it holds. Each
+// host defines it.
+void HostTakeArrivedInput();
 
 // The clock moves on; past midnight the date does too.
 void AdvanceClock(int64_t ms);

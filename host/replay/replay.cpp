@@ -1,5 +1,6 @@
 // The replay host: the scripted machine's keyboard, mouse, clock and random
-// source. Script lines are executed only inside the host's waits.
+// source. Script lines are executed inside the host's waits, busy lines also at
+// the program's looks at the input.
 #include "host/replay/replay.h"
 #include "host/host.h"
 #include "io/cp437.h"
@@ -88,6 +89,12 @@ void HostWaitInput() {
       return;
     }
   }
+}
+
+// A look runs the busy lines whose time has come.
+void HostTakeArrivedInput() {
+  while (!ScriptEnded() && BusyLineDue(R.script.lines[R.next].verb, R.script.Argument(R.script.lines[R.next])))
+    Execute(R.script.lines[R.next++]);
 }
 
 bool HostQuitRequested() { return Machine.quit || Signalled; }

@@ -86,6 +86,14 @@ std::string Check(Verb verb, std::string_view word, const std::string& a) {
     case Verb::Close:
     case Verb::Away:
     case Verb::Back: return a.empty() ? "" : std::string(word) + " takes nothing";
+    case Verb::Busy: {
+      std::string_view seconds, input;
+      Verb inner{};
+      if (!BusyParts(a, seconds, inner, input) || !IsNumber(std::string(seconds), true, 1e7) || !IsInputVerb(inner))
+        return "busy takes seconds (at most 10000000), then a key, type, click, close, away or back line";
+      const std::string error = Check(inner, WordsOf(a)[1], std::string(input));
+      return error.empty() ? "" : "busy " + error;
+    }
     case Verb::Prefer: {
       const std::vector<std::string> words = WordsOf(a);
       HostPreferences any;
@@ -147,9 +155,10 @@ std::string ParseReplayScript(std::string text, ReplayScript& script) {
     const std::string_view word = all.substr(start, space - start);
     Verb verb{};
     if (!VerbOf(word, verb)) return std::to_string(number) + ": unknown directive " + Escaped(word);
-    // type keeps its text as written; everything else is trimmed.
+    // type keeps its text as written, and so does busy for its input line;
+    // everything else is trimmed.
     size_t first = std::min(space + 1, end), last = end;
-    if (verb != Verb::Type) {
+    if (verb != Verb::Type && verb != Verb::Busy) {
       first = std::min(all.find_first_not_of(" \t", space), end);
       while (last > first && (all[last - 1] == ' ' || all[last - 1] == '\t')) last--;
     }

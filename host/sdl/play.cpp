@@ -183,7 +183,8 @@ void EndRun() {
   FinishRecording();
 }
 
-// One input event per wait, as the replay host delivers them.
+// One input event per wait, as the replay host delivers them; the others
+// that arrived wait for the next look or wait.
 void HostWaitInput() {
   if (Watching()) return WatchWaitInput();
   SDL_Event event;
@@ -198,6 +199,15 @@ void HostWaitInput() {
   }
   RecordInput(P.input.front());
   P.input.pop_front();
+}
+
+// A look takes every input event that has arrived, as busy lines. Watched,
+// the recording's busy lines come instead.
+void HostTakeArrivedInput() {
+  if (Watching()) return WatchTakeArrivedInput();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  for (; !P.input.empty(); P.input.pop_front()) RecordBusyInput(P.input.front());
 }
 
 bool HostQuitRequested() { return Machine.quit; }

@@ -121,12 +121,13 @@ void HostTextEntry(bool waiting, const std::string& cp437Text) {
   JsTextEntry(waiting, Utf8FromCp437(cp437Text).c_str());
 }
 
-// One input event per wait, as the replay host delivers them; preferences
-// changed on the page meanwhile are recorded before it. A hidden page may
-// never come back: the records are written as at a quit, the player went
-// away (once there was input), and the recording ends for now as if the
-// window were closed then; the page keeps at once what IndexedDB does not
-// hold yet, and the next wait stores it.
+// One input event per wait, as the replay host delivers them (the others
+// wait for the next look or wait); preferences changed on the page
+// meanwhile are recorded before it. A hidden page may never come back: the
+// records are written as at a quit, the player went away (once there was
+// input; at this wait, or at a look before it), and the recording ends for
+// now as if the window were closed then; the page keeps at once what
+// IndexedDB does not hold yet, and the next wait stores it.
 void HostWaitInput() {
   // Watching, the recording's lines are the input, at their pace.
   if (Watching()) {
@@ -143,11 +144,21 @@ void HostWaitInput() {
     if (!line.empty()) {
       RecordPreferences(PagePreferences());
       RecordInput(line);
-      if (hidden) RecordEnding();
     }
-    if (hidden) JsKeepUnstored();  // before the page can go
+    if (hidden) {
+      RecordEnding();    // also when a look took the page's away before this wait
+      JsKeepUnstored();  // before the page can go
+    }
     if (!line.empty()) return;
   }
+}
+
+// A look takes every input event that the page holds, as busy lines (the
+// page's events reach it while the program waits or delays). Watched, the
+// recording's busy lines come instead.
+void HostTakeArrivedInput() {
+  if (Watching()) return WatchTakeArrivedInput();
+  for (std::string line = NextInputLine(); !line.empty(); line = NextInputLine()) RecordBusyInput(line);
 }
 
 bool HostQuitRequested() { return Machine.quit; }

@@ -240,12 +240,12 @@ void DesktopRun::Keys(const std::string& names) { Xdotool(display, "key --delay 
 
 void DesktopRun::Type(const std::string& text) { Xdotool(display, "type --delay 30 '" + text + "'"); }
 
-void DesktopRun::Click(int x, int y) {
+void DesktopRun::Click(int x, int y, int presses) {
   const Capture now = Grab();
   const Rect t = Target(now.width, now.height, 640, screenHeight, IntegerScale());
   const int wx = t.x + (2 * x + 1) * t.w / (2 * 640), wy = t.y + (2 * y + 1) * t.h / (2 * screenHeight);
   Xdotool(display, "mousemove --window " + std::to_string(window) + " " + std::to_string(wx) + " " +
-                       std::to_string(wy) + " click 1");
+                       std::to_string(wy) + " click --repeat " + std::to_string(presses) + " --delay 8 1");
 }
 
 bool DesktopRun::IntegerScale() const {

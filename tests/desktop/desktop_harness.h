@@ -57,11 +57,12 @@ struct DesktopRun {
   bool FindGameWindow();
   ~DesktopRun();
 
-  // xdotool, on this display: keys (key names), text, a click at a screen
-  // pixel of the game (mapped into the window as it is now).
+  // xdotool, on this display: keys (key names), text, a click (or presses
+  // 8 ms apart) at a screen pixel of the game (mapped into the window as it
+  // is now).
   void Keys(const std::string& names);
   void Type(const std::string& text);
-  void Click(int x, int y);
+  void Click(int x, int y, int presses = 1);
   void Resize(int width, int height);
   bool IntegerScale() const;  // the arguments ask for --integer-scale
 

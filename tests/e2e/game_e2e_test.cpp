@@ -337,6 +337,40 @@ TEST(Game, AFullDealEndsWithTheGameOverTonesEvenWithSoundOff) {
   }
 }
 
+// Busy lines: input that arrived while the program was busy, SECONDS of its
+// time after the input that the last wait took, is taken by the first look
+// after that time (or at once by a wait that comes first). Presses taken by
+// one poll are one press; keys typed during the game-over tones are in the
+// buffer when the name entry discards it.
+TEST(Game, BusyLinesArriveAtTheFirstLookAfterTheirTime) {
+  struct Case { const char* name; std::string input; int mirrors; const char* stored; };
+  const std::string mirror = "click 398 212\n", lastPass = Repeat("key p\n", 42);
+  const Case cases[] = {
+      {"three presses: three mirrors", Repeat(mirror, 3), 3, nullptr},
+      {"two during the first chirp: one poll", mirror + "busy 0.008 " + mirror + "busy 0.016 " + mirror, 2, nullptr},
+      {"at the chirp's end: the next poll", mirror + "busy 0.036 " + mirror + "busy 0.036 " + mirror, 2, nullptr},
+      {"one in each chirp", mirror + "busy 0.036 " + mirror + "busy 0.072 " + mirror, 3, nullptr},
+      {"after the chirp: taken by the wait", mirror + "busy 0.037 " + mirror + "busy 0.037 " + mirror, 3, nullptr},
+      {"keys during the tones: discarded", lastPass + "busy 0.06 key Space\nbusy 0.12 key q\nbusy 0.18 key r\n", 0, ""},
+      {"keys after the tones: typed", lastPass + "key Space\nkey q\nkey r\n", 0, "QR"},
+  };
+  std::vector<uint8_t> lowest = ClearedTable();  // any score enters the list
+  for (size_t at = 13; at < 12 * 33; at += 33) lowest[at + 3] = 0x80;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = Game("busy", MiniFourColours);
+    WriteBytes(dir + "/KORVALE.REC", lowest);
+    const std::string start = c.stored ? "key 4\n" : "mouse on\nrandom 0 0.34 0.67 0.99\nclick 400 260\n";
+    const std::string end = c.stored ? "key Enter\nkey Space\nkey 9\n" : "close\n";
+    const ReplayRun run = RunReplay(dir, start + c.input + end);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.Lines("tone 814").size(), static_cast<size_t>(c.mirrors));
+    if (c.stored) {
+      EXPECT_EQ(RecordAt(dir, 1, 1, 1).name, c.stored);
+    }
+  }
+}
+
 TEST(Game, PaletteKeyStepsThroughEightPalettes) {
   const std::string dir = Game("palette", MiniFourColours);
   std::string script = "key 4\nshot p0.png\nkey F2\nshot p1.png\n" + Repeat("key F2\n", 7) + "shot p8.png\nkey F10\nkey 9\n";

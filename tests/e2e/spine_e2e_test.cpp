@@ -209,7 +209,9 @@ TEST(Spine, ReplayScriptErrorsAreReported) {
   const Case cases[] = {{"frobnicate\n", 1},       {"key Hyper\n", 1},           {"random 1.5\n", 1},
                         {"click 10\n", 1},          {"clock 25:00:00.00\n", 1},   {"clock 12:00:00.5\n", 1},
                         {"date 2001-02-31\n", 1},   {"wait inf\n", 1},            {"wait 1e3\n", 1},
-                        {"key €\n", 1},             {"type ab€\n", 1},            {"key 4\nmouse on\n", 2}};
+                        {"key €\n", 1},             {"type ab€\n", 1},            {"key 4\nmouse on\n", 2},
+                        {"busy key a\n", 1},       {"busy 1e3 key a\n", 1},     {"busy 0.5\n", 1},
+                        {"busy 0.5 wait 1\n", 1},  {"busy 0 busy 0 key a\n", 1}, {"key 4\nbusy 0 key Hyper\n", 2}};
   for (const Case& c : cases) {
     ReplayRun run = RunReplay(dir, c.script);
     EXPECT_EQ(run.status, 2) << c.script;

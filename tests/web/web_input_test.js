@@ -1,0 +1,127 @@
+// Input that reaches the page while the program is busy waits for the
+// program's next look, as a DOS keyboard buffer and mouse driver kept it:
+// keys typed before the game-over tones end are discarded by the name entry,
+// and presses taken by one poll are one press. The run's recording says so
+// with busy lines and replays to the page's records and sounds.
+//
+//   node web_input_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const { options, freshDir, pageFile, sameBytes, tally, run } = require('./common');
+const { launch, openPage, waitIdle, act, clickScreen } = require('./browser');
+const { serve } = require('./serve');
+
+const MiniFourColours = [1, 0, 4, 0, 7, 0, 1, 0, 1];
+// Every entry of the smallest board's four-colour list at the lowest score:
+// any score enters it.
+function lowestScores() {
+  const table = new Array(3564).fill(0);
+  for (let at = 0; at < table.length; at += 33) table.fill(0x20, at + 1, at + 13);
+  for (let at = 0; at < 12 * 33; at += 33) table[at + 16] = 0x80;
+  return table;
+}
+const MouseOffButton = [400, 326], StartButton = [400, 260], MirrorButton = [398, 212];
+const LeaveButton = [567, 463], QuitButton = [400, 359];
+
+// The page's files replaced, in memory and in IndexedDB, and the page loaded
+// again with them (the program stopped first, so that going it saves nothing).
+async function startWith(page, files) {
+  await page.evaluate((files) => new Promise((resolve) => {
+    KorvaleWeb.ended = true;
+    for (const [name, bytes] of Object.entries(files)) FS.writeFile('/korvale/' + name, new Uint8Array(bytes));
+    KorvaleWeb.sync(false).then(resolve);
+  }), files);
+  await page.reload();
+  await waitIdle(page);
+}
+
+// Input handed to the page in one go, while the program runs on: it sees
+// none of it before its next wait or look.
+const dispatchKeys = (page, keys) => page.evaluate((keys) => {
+  for (const key of keys) document.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+}, keys);
+
+async function dispatchPresses(page, [x, y], count) {
+  const box = await (await page.$('#screen')).boundingBox();
+  const at = { clientX: box.x + (x + 0.5) * box.width / 640, clientY: box.y + (y + 0.5) * box.height / 480 };
+  await page.evaluate(({ at, count }) => {
+    for (let i = 0; i < count; i++)
+      KorvalePage.canvas.dispatchEvent(new PointerEvent('pointerdown', Object.assign({ button: 0, bubbles: true }, at)));
+  }, { at, count });
+}
+
+// The run's recording (the newest), replayed in an empty folder: its status,
+// trace and records file.
+async function replayRecording(page, exe, dir) {
+  const name = await page.evaluate(() => {
+    const folder = '/korvale/recordings', at = (n) => FS.stat(folder + '/' + n).mtime.getTime();
+    return FS.readdir(folder).filter((n) => n.endsWith('.txt')).sort((a, b) => at(a) - at(b)).pop();
+  });
+  const text = Buffer.from((await pageFile(page, 'recordings/' + name)).memory || []).toString('latin1');
+  fs.writeFileSync(path.join(freshDir(dir), 'run.txt'), text);
+  const result = spawnSync(path.resolve(exe), ['run.txt'], { cwd: dir, encoding: 'latin1' });
+  const rec = path.join(dir, 'KORVALE.REC');
+  return { text, status: result.status, trace: result.stdout,
+    records: fs.existsSync(rec) ? Array.from(fs.readFileSync(rec)) : null };
+}
+
+async function main() {
+  const o = options(['replay', 'help-dir', 'work', 'web']);
+  const work = freshDir(path.resolve(o.work));
+  const { check, finish } = tally();
+  const server = await serve(o.web);
+  const url = `http://127.0.0.1:${server.address().port}/korvale.html`;
+  const browser = await launch();
+  try {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 960 }, deviceScaleFactor: 1 });
+    const page = await openPage(context, url);
+    await waitIdle(page);
+
+    // 42 passes end the deal with the game-over tones; the last pass, Space
+    // (for the game-over message), Q and R come together: Space takes the
+    // message, the name entry discards Q and R, Enter stores an empty name.
+    await startWith(page, { 'KORVALE.CFG': MiniFourColours, 'KORVALE.REC': lowestScores() });
+    await act(page, () => clickScreen(page, ...MouseOffButton));
+    await act(page, () => page.keyboard.press('4'));
+    for (let pass = 0; pass < 41; pass++) await act(page, () => page.keyboard.press('p'));
+    await act(page, () => dispatchKeys(page, ['p', ' ', 'q', 'r']));
+    await act(page, () => page.keyboard.press('Enter'));
+    const rec = (await pageFile(page, 'KORVALE.REC')).memory;
+    check(rec !== null && rec[0] === 0 && rec[13] !== 0,
+      'keys typed before the game-over tones end are discarded by the name entry: an empty name is stored',
+      rec && JSON.stringify(rec.slice(0, 20)));
+    await act(page, () => page.keyboard.press(' '));
+    await page.keyboard.press('9');
+    await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
+    let replayed = await replayRecording(page, o.replay, path.join(work, 'keys'));
+    check(/\nbusy [\d.]+ key /.test(replayed.text), 'the keys that came while the program was busy are busy lines');
+    check(replayed.status === 0 && sameBytes(replayed.records, (await pageFile(page, 'KORVALE.REC')).memory),
+      'the recording replays to the page\'s records', `status ${replayed.status}`);
+
+    // Three presses on Mirror together: the wait takes the first, the poll
+    // after it the other two with it, one press of the mouse driver: one
+    // mirror.
+    await page.reload();
+    await waitIdle(page);
+    await act(page, () => clickScreen(page, ...StartButton));
+    await act(page, () => dispatchPresses(page, MirrorButton, 3));
+    await act(page, () => clickScreen(page, ...LeaveButton));
+    await clickScreen(page, ...QuitButton);
+    await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
+    replayed = await replayRecording(page, o.replay, path.join(work, 'presses'));
+    const mirrors = (replayed.trace.match(/^tone 814$/gm) || []).length;
+    check(/\nbusy [\d.]+ click /.test(replayed.text) && replayed.status === 0,
+      'the presses that came while the program was busy are busy lines, and the recording replays',
+      `status ${replayed.status}`);
+    check(mirrors === 1, 'three presses before the program polls are one press: one mirror', `${mirrors} mirrors`);
+    check(page.errors.length === 0, 'the page reports no error', page.errors.join('; '));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  finish();
+}
+
+run(main);
