@@ -91,6 +91,16 @@ std::string Cp437FromUtf8(const std::string& utf8) {
   return out;
 }
 
+std::string Cp437Typed(const std::string& utf8) {
+  std::string out;
+  for (size_t pos = 0; pos < utf8.size();) {
+    char32_t cp = 0;
+    const int code = NextCodePoint(utf8, pos, cp) ? Cp437Code(cp) : -1;
+    if (code >= 0x20) out += static_cast<char>(code);
+  }
+  return out;
+}
+
 std::string Utf8FromCp437(const std::string& cp437) {
   std::string out;
   for (char c : cp437) AppendUtf8(out, CodePoint(static_cast<uint8_t>(c)));

@@ -61,13 +61,14 @@ bool KeyCodesOf(const std::string& name, std::vector<uint8_t>& codes) {
   return true;
 }
 
+// A script says what it types: a character that the keyboard would drop
+// (one that code page 437 lacks, a control character) is refused.
 bool TextCodes(const std::string& utf8, std::string& codes) {
-  codes.clear();
-  for (size_t pos = 0; pos < utf8.size();) {
+  size_t characters = 0;
+  for (size_t pos = 0; pos < utf8.size(); characters++) {
     char32_t cp = 0;
-    const int code = NextCodePoint(utf8, pos, cp) ? Cp437Code(cp) : -1;
-    if (code < 0x20) return false;
-    codes += static_cast<char>(code);
+    if (!NextCodePoint(utf8, pos, cp)) return false;
   }
-  return true;
+  codes = Cp437Typed(utf8);
+  return codes.size() == characters;
 }

@@ -7,6 +7,7 @@
 // "Alt+N", "Ctrl+A", "0x87", "ext 0x44"); false for an unknown name.
 bool KeyCodesOf(const std::string& name, std::vector<uint8_t>& codes);
 
-// The code page 437 codes of printable UTF-8 text; false when a character
-// has none (or is a control character).
+// The codes that typing UTF-8 text gives, as on the live hosts' keyboards;
+// false when a character types nothing there (code page 437 lacks it, or it
+// is a control character).
 bool TextCodes(const std::string& utf8, std::string& codes);

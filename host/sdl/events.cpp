@@ -138,7 +138,7 @@ void HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
-      for (char c : Cp437FromUtf8(event.text.text)) Push(static_cast<uint8_t>(c));
+      for (char c : Cp437Typed(event.text.text)) Push(static_cast<uint8_t>(c));
       break;
     case SDL_KEYDOWN:
       if (Watching())

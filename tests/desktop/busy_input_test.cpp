@@ -2,7 +2,8 @@
 // next look, as a DOS keyboard buffer and mouse driver kept it: the name
 // entry's first step discards keys typed during the game-over tones, and
 // presses during a chirp are one press of the next poll. The recording says
-// so with busy lines and replays the run exactly.
+// so with busy lines and replays the run exactly. Text typed reaches the
+// game as code page 437, a character it lacks as nothing.
 #include "desktop_harness.h"
 #include "replay_runner.h"
 #include <filesystem>
@@ -122,4 +123,21 @@ TEST(BusyInput, PressesDuringAChirpAreOnePress) {
   const std::vector<std::string> chirps = replay.Lines("tone 814");
   EXPECT_GE(chirps.size(), 1u);
   EXPECT_LE(chirps.size(), 2u) << replay.trace;
+}
+
+// "João": ã is no character of code page 437 and types nothing; é (82h) is
+// one, which the name entry refuses.
+TEST(BusyInput, TextTypesOnlyWhatCodePage437Has) {
+  SKIP_WITHOUT_XVFB();
+  const std::string dir = FreshDir("typed-name", true);
+  DesktopRun run;
+  StartGame(run, dir, {}, false);
+  run.Keys("4 a 0 F10");
+  ASSERT_EQ(run.WaitForScreen(ShotOf("typed-name-replay", {}, "mouse on\nclick 400 326\nkey 4\nkey a\nkey 0\nkey F10\n"),
+                              {FirstGalleryRow}),
+            0);
+  run.Type("Joãoé");
+  run.Keys("Return space 9");
+  ASSERT_EQ(run.WaitExit(), 0);
+  EXPECT_EQ(FirstName(dir), "JOO");
 }

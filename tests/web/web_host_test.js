@@ -74,6 +74,7 @@ const KeyCases = [
   { event: { key: 'Shift', code: 'ShiftLeft', shiftKey: true }, codes: [] },
   { event: { key: 'Dead', code: 'BracketLeft' }, codes: [] },
   { event: { key: '€' }, codes: [] },
+  { event: { key: 'ã' }, codes: [] },
 ];
 
 // ---- The replay --------------------------------------------------------------
