@@ -74,6 +74,8 @@ var KorvalePage = {
     this.frame.height = height;
     this.image = this.frame.getContext('2d').createImageData(width, height);
     this.canvas.hidden = false;
+    if (!this.ratioWatched) this.watchPixelRatio();  // from here on (a media query lays the page out)
+    this.ratioWatched = true;
     this.fit();
   },
 
@@ -380,7 +382,6 @@ var KorvalePage = {
     this.byId('again').addEventListener('click', function() { location.reload(); });
     window.addEventListener('resize', function() { self.refit(); });
     document.addEventListener('fullscreenchange', function() { self.refit(); });
-    this.watchPixelRatio();
     this.setLanguage(1);
   },
 
