@@ -15,19 +15,21 @@ const zlib = require('zlib');
 const { launch, openPage, waitIdle, act, clickScreen } = require('./browser');
 const { serve } = require('./serve');
 
-// Each load in a new context (a fresh profile); prepare, when given, fills
+// One load in a new context (a fresh profile); prepare, when given, fills
 // the profile first. Service workers are kept out, so that every load comes
-// from the server. Resolves to the median and the range, in ms.
-async function firstFrames(browser, url, loads, ready, prepare) {
-  const times = [];
-  for (let i = 0; i < loads; i++) {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, serviceWorkers: 'block' });
-    if (prepare) await prepare(context);
-    const page = await openPage(context, url);
-    await page.waitForFunction(ready, null, { timeout: 20000 });
-    times.push(await page.evaluate(ready));
-    await context.close();
-  }
+// from the server. Resolves to the first frame's time, in ms.
+async function firstFrame(browser, url, ready, prepare) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 }, serviceWorkers: 'block' });
+  if (prepare) await prepare(context);
+  const page = await openPage(context, url);
+  await page.waitForFunction(ready, null, { timeout: 20000 });
+  const time = await page.evaluate(ready);
+  await context.close();
+  return time;
+}
+
+// The median and the range of the times.
+function spread(times) {
   times.sort((a, b) => a - b);
   return { median: times[Math.floor(times.length / 2)], min: times[0], max: times[times.length - 1] };
 }
@@ -74,9 +76,14 @@ async function main() {
   const game = () => typeof KorvaleWeb !== 'undefined' && KorvaleWeb.firstFrameAt;
   const n = Number(loads);
   try {
-    const floor = await firstFrames(browser, base + 'korvale-floor.html', n, () => window.firstFrameAt);
-    const fresh = await firstFrames(browser, base + 'korvale.html', n, game);
-    const stored = await firstFrames(browser, base + 'korvale.html', n, game, twentyRecordings(base + 'korvale.html'));
+    // The three loads take turns, so that a busy machine slows them alike.
+    const times = [[], [], []];
+    for (let i = 0; i < n; i++) {
+      times[0].push(await firstFrame(browser, base + 'korvale-floor.html', () => window.firstFrameAt));
+      times[1].push(await firstFrame(browser, base + 'korvale.html', game));
+      times[2].push(await firstFrame(browser, base + 'korvale.html', game, twentyRecordings(base + 'korvale.html')));
+    }
+    const [floor, fresh, stored] = times.map(spread);
     const line = (what, t) => console.log(`${what.padEnd(30)} ${t.median.toFixed(0).padStart(4)} ms ` +
       `(${t.min.toFixed(0)}..${t.max.toFixed(0)})` + (t === floor ? '' : `, ${(t.median / floor.median).toFixed(2)} x the floor`));
     console.log(`first frame after navigation start, median of ${n} loads from 127.0.0.1, headless Chromium:`);
