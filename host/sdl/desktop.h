@@ -22,6 +22,11 @@ extern const uint32_t WindowIconPixels[];
 // The game's window while it is open, else nullptr.
 SDL_Window* GameWindow();
 
+// A line of text (code page 437) over the picture for ms milliseconds,
+// drawn by the window on top of the scaled screen and never into it; it
+// takes the place of the one shown (none when empty).
+void ShowNotice(const std::string& text, uint32_t ms);
+
 // The window: shown again after an expose or a resize.
 void RepaintWindow();
 void WindowResized();
@@ -56,6 +61,11 @@ void LoadPreferences(const std::vector<PreferenceFlag>& flags);
 void QueueInput(const std::string& line);
 bool StartWatch(const std::string& file, std::string& error);
 void WatchKey(const SDL_Keysym& key);  // Space pauses, Right and Left change the pace, Esc ends
+// The watch's state shown over the picture for a moment, in the game's
+// language: paused, the pace, nothing once it plays on after a pause; and
+// its end (notice.cpp).
+void ShowWatchState(bool paused, double pace, bool resumed);
+void ShowWatchEnd();
 [[noreturn]] void WatchClosed();
 // A watch answers its window's events and the signals that end it (SIGINT,
 // SIGTERM) every few milliseconds, however busy: each wait and each delay

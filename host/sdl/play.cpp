@@ -75,6 +75,7 @@ void WatchEvent(int ms) {
 [[noreturn]] void AwaitKeyAndEnd() {
   if (!GameWindow()) EndWatch();
   SDL_SetWindowTitle(GameWindow(), "KORVALE - the recording has ended: press a key");
+  ShowWatchEnd();
   for (SDL_Event event;;) {
     const bool arrived = SDL_WaitEventTimeout(&event, SliceMs);
     if (Signalled) break;
@@ -164,6 +165,7 @@ void WatchKey(const SDL_Keysym& key) {
     default: return;
   }
   SetWatchTitle();
+  ShowWatchState(P.paused, P.pace, key.scancode == SDL_SCANCODE_SPACE && !P.paused);
 }
 
 void WatchClosed() { EndWatch(); }

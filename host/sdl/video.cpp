@@ -5,7 +5,9 @@
 #include "host/host.h"
 #include "host/sdl/desktop.h"
 #include "host/sdl/scale.h"
+#include "screen/graph/font8x8.h"
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,12 @@ struct WindowState {
   // When the window's pixels are not 8 bits a colour: the picture is drawn
   // here, as RGB888, and copied into the window.
   SDL_Surface* staging = nullptr;
+  // A notice shown over the picture (code page 437), numbered; it is up
+  // until its timer (on SDL's timer thread) says its number is over.
+  std::string notice;
+  unsigned noticeNumber = 0;
+  std::atomic<unsigned> noticeOver{0};
+  SDL_TimerID noticeTimer = 0;
   bool presented = false;
   bool repaint = true;   // the whole window, its borders too
   bool allRows = true;   // every row of the screen, its colours having changed
@@ -185,6 +193,31 @@ void ClearBorders(SDL_Surface* window) {
   SDL_FillRects(window, borders, 4, SDL_MapRGB(window->format, 0, 0, 0));
 }
 
+// The notice's box, centred near the top of the picture: its text in white
+// on black, each font pixel a block of the whole factor of the scaling. Its
+// rectangle joins those to update.
+void DrawNotice(SDL_Surface* into, std::vector<SDL_Rect>& rects) {
+  if (W.notice.empty() || W.noticeOver.load() == W.noticeNumber) return;
+  const int scale = std::max(1, std::min(W.target.w / W.width, W.target.h / W.height));
+  const int chars = std::min(static_cast<int>(W.notice.size()), W.target.w / (8 * scale) - 2);
+  if (chars <= 0) return;
+  const SDL_Rect box{W.target.x + (W.target.w - (chars + 2) * 8 * scale) / 2, W.target.y + 8 * scale,
+                     (chars + 2) * 8 * scale, 16 * scale};
+  SDL_FillRect(into, &box, SDL_MapRGB(into->format, 0, 0, 0));
+  const uint32_t white = SDL_MapRGB(into->format, 255, 255, 255);
+  for (int i = 0; i < chars; i++) {
+    const uint8_t* glyph = Font8x8[static_cast<uint8_t>(W.notice[static_cast<size_t>(i)])];
+    for (int y = 0; y < 8 * scale; y++) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
+                                                  static_cast<size_t>(box.y + 4 * scale + y) * into->pitch) +
+                      box.x + (i + 1) * 8 * scale;
+      for (int x = 0; x < 8 * scale; x++)
+        if (glyph[y / scale] & (0x80 >> (x / scale))) row[x] = white;
+    }
+  }
+  rects.push_back(box);
+}
+
 // Shows the frame: the target rows made from screen rows that differ from
 // the frame shown last (all of them after a change of colours or of the
 // window), each run of them updated as one rectangle of whole window rows
@@ -238,6 +271,7 @@ void Show(const uint8_t* pixels) {
     else
       rects.push_back({0, W.target.y + o, window->w, 1});
   }
+  DrawNotice(into, rects);
   if (pixels != W.frame.data()) std::copy(pixels, pixels + W.frame.size(), W.frame.begin());
   if (into != window) {
     if (W.repaint) rects.assign(1, {0, 0, window->w, window->h});
@@ -248,6 +282,18 @@ void Show(const uint8_t* pixels) {
   else if (!rects.empty())
     SDL_UpdateWindowSurfaceRects(W.window, rects.data(), static_cast<int>(rects.size()));
   W.repaint = W.allRows = false;
+}
+
+// The notice's moment is over: the window is shown anew without it, from
+// the thread that handles the window's events, woken by an expose event.
+Uint32 NoticeOver(Uint32, void* number) {
+  W.noticeOver.store(static_cast<unsigned>(reinterpret_cast<uintptr_t>(number)));
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_EXPOSED;
+  event.window.windowID = SDL_GetWindowID(W.window);
+  SDL_PushEvent(&event);
+  return 0;
 }
 
 }  // namespace
@@ -329,6 +375,17 @@ void WindowResized() {
 }
 
 SDL_Window* GameWindow() { return W.window; }
+
+void ShowNotice(const std::string& text, uint32_t ms) {
+  if (!SDL_WasInit(SDL_INIT_TIMER)) SDL_InitSubSystem(SDL_INIT_TIMER);
+  if (W.noticeTimer) SDL_RemoveTimer(W.noticeTimer);
+  W.noticeTimer = 0;
+  W.notice = text;
+  W.noticeNumber++;
+  if (!text.empty())
+    W.noticeTimer = SDL_AddTimer(ms, NoticeOver, reinterpret_cast<void*>(static_cast<uintptr_t>(W.noticeNumber)));
+  RepaintWindow();
+}
 
 void ToggleFullScreen() {
   const bool full = SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -209,6 +209,7 @@ var KorvaleRecordings = {
     else if (e.key === 'ArrowLeft') this.pace = Math.max(this.pace / 2, 1 / 64);
     else return;
     e.preventDefault();
+    KorvalePage.showWatchState(e.key === ' ' && !this.paused);
     if (this.wake) this.wake();
   },
 
@@ -218,6 +219,7 @@ var KorvaleRecordings = {
     this.ended = true;
     this.played = !!played;
     KorvalePage.showCaption();
+    KorvalePage.showWatchState(false);
     await new Promise(function(resolve) {
       document.addEventListener('keydown', resolve, { once: true });
       document.addEventListener('pointerdown', resolve, { once: true });

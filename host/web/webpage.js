@@ -350,6 +350,34 @@ var KorvalePage = {
     this.refit();
   },
 
+  // ---- A watch's state over the screen for a moment at each change: paused,
+  // the pace, nothing once it plays on after a pause; its end, a while longer
+  // (recordings.js tells). The box lies over the canvas, never in it.
+  watchWords: [{ paused: 'em pausa', pace: 'ritmo' }, { paused: 'paused', pace: 'pace' }],
+  watchState: null,
+  watchStateTimer: 0,
+
+  showWatchState: function(resumed) {
+    var r = KorvaleRecordings, w = this.watchWords[this.language === 0 ? 0 : 1], box = this.watchState;
+    var pace = r.pace >= 1 ? r.pace + '×' : r.pace === 0.5 ? '½×' : r.pace === 0.25 ? '¼×' : '1/' + 1 / r.pace + '×';
+    var text = r.ended ? r.caption() : resumed ? '' : r.paused
+      ? w.paused + (r.pace === 1 ? '' : ', ' + w.pace + ' ' + pace) : w.pace + ' ' + pace;
+    if (!box) {
+      box = this.watchState = document.createElement('div');
+      box.id = 'watch-state';
+      box.style.cssText = 'position: absolute; transform: translateX(-50%); padding: 2px 10px; background: #000; ' +
+        'color: #fff; font: bold 16px monospace; white-space: nowrap; pointer-events: none';
+      this.game.appendChild(box);
+    }
+    var c = this.canvas.style;
+    box.style.left = parseFloat(c.left) + parseFloat(c.width) / 2 + 'px';
+    box.style.top = parseFloat(c.top) + parseFloat(c.height) / 60 + 'px';
+    box.textContent = text;
+    box.hidden = !text;
+    clearTimeout(this.watchStateTimer);
+    this.watchStateTimer = setTimeout(function() { box.hidden = true; }, r.ended ? 3000 : 1500);
+  },
+
   // ---- Start -----------------------------------------------------------------
   byId: function(id) { return document.getElementById(id); },
 

@@ -137,6 +137,51 @@ TEST(Recording, WatchShowsTheRecordingsLastScreenAndWaitsForAKey) {
   EXPECT_FALSE(FileExists(dir + "/recordings"));
 }
 
+// Watching, each change of state shows over the picture for a moment, in a
+// box near its top, in a window and full screen; the game's pixels outside
+// it are the replay host's, and after its moment the picture is the game's
+// alone again.
+TEST(Recording, WatchShowsItsStateOverThePictureForAMoment) {
+  SKIP_WITHOUT_XVFB();
+  const std::string script = ToKeyboardMenu + "random 0.5 0.5 0.5 0.5\nwait 120\nkey 4\n";
+  const Shot menu = ShotOf("notice-menu", ToKeyboardMenu), game = ShotOf("notice-game", script);
+  const std::string dir = FreshDir("notice");
+  WriteBytes(dir + "/game.txt", std::vector<uint8_t>(script.begin(), script.end()));
+  const Area band{0, 0, 639, 31};
+  for (bool fullScreen : {true, false}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "window");
+    DesktopRun run;
+    run.arguments = {"--watch", "game.txt"};
+    if (fullScreen) run.arguments.push_back("--fullscreen");
+    run.windowManager = fullScreen;  // which makes the window full screen
+    ASSERT_TRUE(run.Start(dir));
+    for (int tries = 0; fullScreen && tries < 400 && run.Grab().width != 1400; tries++) Pause(0.05);
+    ASSERT_EQ(run.WaitForScreen(menu), 0);
+    // Grabs until the picture is the shot but in the band, where it differs.
+    const auto noticeShown = [&](const Shot& shot) {
+      for (int i = 0; i < 500; i++) {
+        const Capture now = run.Grab();
+        if (Mismatches(now, shot, {band}) == 0 && Mismatches(now, shot) > 0) return true;
+        Pause(0.01);
+      }
+      return false;
+    };
+    run.Keys("space");
+    EXPECT_TRUE(noticeShown(menu)) << "paused";
+    EXPECT_EQ(run.WaitForScreen(menu), 0) << "the notice goes, the watch stays paused";
+    if (fullScreen) continue;
+    run.Keys("Right Right Right Right Right Right");
+    EXPECT_TRUE(noticeShown(menu)) << "the pace";
+    EXPECT_EQ(run.WaitForScreen(menu), 0);
+    run.Keys("space");
+    EXPECT_TRUE(noticeShown(game)) << "the end";
+    EXPECT_EQ(run.WaitForScreen(game), 0);
+    EXPECT_EQ(run.WaitExit(0.3), -1) << "it waits for a key";
+    run.Keys("x");
+    EXPECT_EQ(run.WaitExit(), 0);
+  }
+}
+
 // A recording that cannot be written costs the game nothing: one line on
 // standard error, and the run goes on to its normal end.
 TEST(Recording, AFailureToWriteIsReportedOnceAndTheGameGoesOn) {

@@ -163,6 +163,14 @@ async function checkPreferences(browser, url, o, work, check) {
 // as if the window were closed then: korvale-replay on it, in an empty
 // folder, ends with 0, leaves the page's files, and its screen at the close
 // is the page's. The page is shown again after.
+// Waits until the watch's state has gone from over the screen.
+async function noticeGone(page) {
+  await page.waitForFunction(() => {
+    const box = document.getElementById('watch-state');
+    return !box || box.hidden;
+  }, null, { timeout: 10000 });
+}
+
 async function checkRecording(page, work, exe, check) {
   await act(page, () => page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
@@ -209,6 +217,14 @@ async function checkRecording(page, work, exe, check) {
   await Promise.all([page.waitForNavigation(), page.click(`#recordings li:has(a[download="${name}"]) button`)]);
   await page.waitForFunction(() => typeof KorvaleRecordings !== 'undefined' && KorvaleRecordings.ended, null,
     { timeout: 30000 });
+  const state = await page.evaluate(() => {
+    const box = document.getElementById('watch-state'), c = document.getElementById('screen').getBoundingClientRect();
+    const b = box && !box.hidden ? box.getBoundingClientRect() : null;
+    return b && b.left >= c.left && b.right <= c.right && b.top >= c.top && b.bottom <= c.bottom ? box.textContent : null;
+  });
+  check(/recording has ended: press a key|gravação terminou: pressione uma tecla/.test(state || ''),
+    'the end of the watch is said over the screen', state);
+  await noticeGone(page);
   const watched = await shownScreen(page);
   const watchDiff = differences(watched, last);
   check(!watchDiff, 'watching the recording on the page ends on its last screen', watchDiff);
@@ -222,6 +238,7 @@ async function checkRecording(page, work, exe, check) {
   await Promise.all([page.waitForNavigation(), page.setInputFiles('#recordings input[type=file]', opened)]);
   await page.waitForFunction(() => typeof KorvaleRecordings !== 'undefined' && KorvaleRecordings.ended, null,
     { timeout: 30000 });
+  await noticeGone(page);
   const openedDiff = differences(await shownScreen(page), last);
   check(!openedDiff, 'a recording opened on the page plays to its last screen', openedDiff);
   await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
