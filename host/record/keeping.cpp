@@ -1,6 +1,6 @@
 // The keeping rule over a folder of recordings.
 #include "host/record/keeping.h"
-#include "host/replay/machine.h"
+#include "host/machine/machine.h"
 #include "records/records.h"
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 #include "host/record/recorder.h"
 #include "host/record/keeping.h"
 #include "host/preferences.h"
-#include "host/replay/machine.h"
+#include "host/machine/machine.h"
 #include "io/files.h"
 #include "records/records.h"
 #include "settings/settings.h"

@@ -1,6 +1,6 @@
 // The recording watched, line by line.
 #include "host/record/watch.h"
-#include "host/replay/machine.h"
+#include "host/machine/machine.h"
 #include <cstdlib>
 
 namespace {

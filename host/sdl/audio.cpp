@@ -5,7 +5,7 @@
 // milliseconds to the sample and a pitch change has no gap, however the
 // callbacks fall.
 #include "host/host.h"
-#include "host/replay/machine.h"
+#include "host/machine/machine.h"
 #include "host/sdl/desktop.h"
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The real clock, the text console, error messages and the exit.
 #include "host/host.h"
 #include "host/record/recorder.h"
-#include "host/replay/machine.h"
+#include "host/machine/machine.h"
 #include "host/sdl/desktop.h"
 #include "io/cp437.h"
 #include "io/files.h"

@@ -5,7 +5,7 @@
 #include "host/host.h"
 #include "host/record/recorder.h"
 #include "host/record/watch.h"
-#include "host/replay/machine.h"
+#include "host/machine/machine.h"
 #include "io/files.h"
 #include "io/cp437.h"
 #include "records/records.h"

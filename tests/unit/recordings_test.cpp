@@ -1,8 +1,8 @@
 // The recordings' key lines and names, and the rule that keeps them.
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
-#include "host/replay/keys.h"
-#include "host/replay/machine.h"
+#include "host/machine/keys.h"
+#include "host/machine/machine.h"
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>

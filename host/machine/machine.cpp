@@ -1,10 +1,10 @@
 // The scripted machine: what each line of the replay language does to the
 // keyboard, the mouse driver, the clock and the random source; and the host
 // functions that every host answers from the machine.
-#include "host/replay/machine.h"
+#include "host/machine/machine.h"
 #include "host/host.h"
 #include "host/preferences.h"
-#include "host/replay/keys.h"
+#include "host/machine/keys.h"
 #include "io/files.h"
 #include "records/records.h"
 #include "settings/settings.h"

@@ -1,5 +1,5 @@
 // Key names of the replay language and the DOS key codes they stand for.
-#include "host/replay/keys.h"
+#include "host/machine/keys.h"
 #include "io/cp437.h"
 #include "io/keycodes.h"
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The replay language: one directive per line, checked whole before the run;
 // reading a script with its bound; messages that show a script's bytes.
 #include "host/preferences.h"
-#include "host/replay/keys.h"
-#include "host/replay/machine.h"
+#include "host/machine/keys.h"
+#include "host/machine/machine.h"
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
