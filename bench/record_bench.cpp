@@ -3,7 +3,7 @@
 // and the keeping rule's at a start or an exit.
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
-#include "host/machine/machine.h"
+#include "host/machine/hex.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>

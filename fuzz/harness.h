@@ -1,7 +1,7 @@
 // What the fuzz targets share: a folder of their own, the game files in it,
 // and whole runs of the program on a replay script, in this process.
 #pragma once
-#include "host/machine/machine.h"
+#include "host/machine/script.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -5,6 +5,7 @@
 // keeping rule over a folder of files of those names; "ini" then a
 // korvale.ini.
 #include "fuzz/harness.h"
+#include "host/machine/text.h"
 #include "host/preferences.h"
 #include "host/record/keeping.h"
 #include "host/record/watch.h"

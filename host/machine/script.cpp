@@ -1,8 +1,13 @@
 // The replay language: one directive per line, checked whole before the run;
-// reading a script with its bound; messages that show a script's bytes.
-#include "host/preferences.h"
+// reading a script with its bound.
+#include "host/machine/script.h"
+#include "host/machine/hex.h"
 #include "host/machine/keys.h"
 #include "host/machine/machine.h"
+#include "host/machine/text.h"
+#include "host/preferences.h"
+#include "records/records.h"
+#include "settings/settings.h"
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -10,10 +15,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* VerbNames[] = {"display", "mouse", "prefer", "clock", "date",  "random", "file",  "key",
+                                     "type",    "click", "wait",   "shot",  "close", "away",   "back",  "busy",
+                                     "expect"};
 
 // A number 0 <= v <= limit in plain decimal notation (no exponent, no inf).
 bool IsNumber(const std::string& text, bool allowFraction, double limit) {
@@ -114,25 +124,48 @@ std::string Check(Verb verb, std::string_view word, const std::string& a) {
 
 }  // namespace
 
-int ReplayScript::Number(const ReplayLine& line) const {
-  return static_cast<int>(std::count(text.begin(), text.begin() + line.at, '\n')) + 1;
+bool VerbOf(std::string_view word, Verb& verb) {
+  for (size_t i = 0; i < std::size(VerbNames); i++)
+    if (word == VerbNames[i]) {
+      verb = static_cast<Verb>(i);
+      return true;
+    }
+  return false;
 }
 
-std::string Escaped(std::string_view bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '\\') {
-      shown += "\\\\";
-    } else if (b >= 0x20 && b < 0x7F) {
-      shown += c;
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", b);
-      shown += hex;
-    }
+bool IsSetUpVerb(Verb verb) { return verb <= Verb::File; }
+
+bool IsInputVerb(Verb verb) {
+  return verb == Verb::Key || verb == Verb::Type || verb == Verb::Click || verb == Verb::Close ||
+         verb == Verb::Away || verb == Verb::Back;
+}
+
+bool BusyParts(std::string_view argument, std::string_view& seconds, Verb& verb, std::string_view& input) {
+  constexpr std::string_view blanks = " \t";
+  const size_t start = std::min(argument.find_first_not_of(blanks), argument.size());
+  const size_t space = std::min(argument.find_first_of(blanks, start), argument.size());
+  const size_t word = std::min(argument.find_first_not_of(blanks, space), argument.size());
+  const size_t wordEnd = std::min(argument.find_first_of(blanks, word), argument.size());
+  if (!VerbOf(argument.substr(word, wordEnd - word), verb)) return false;
+  seconds = argument.substr(start, space - start);
+  // As on a line of its own: type keeps its text as written, the rest is trimmed.
+  size_t first = std::min(wordEnd + 1, argument.size()), last = argument.size();
+  if (verb != Verb::Type) {
+    first = std::min(argument.find_first_not_of(blanks, wordEnd), argument.size());
+    while (last > first && (argument[last - 1] == ' ' || argument[last - 1] == '\t')) last--;
   }
-  return shown;
+  input = argument.substr(first, last - first);
+  return true;
+}
+
+const char* const HelpFileNames[2] = {"KORVALE.CPT", "KORVALEI.CPT"};
+
+bool IsGameFileName(const std::string& name) {
+  return name == SettingsFileName || name == RecordsFileName || name == HelpFileNames[0] || name == HelpFileNames[1];
+}
+
+int ReplayScript::Number(const ReplayLine& line) const {
+  return static_cast<int>(std::count(text.begin(), text.begin() + line.at, '\n')) + 1;
 }
 
 std::string ParseReplayScript(std::string text, ReplayScript& script) {

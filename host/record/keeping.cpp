@@ -1,6 +1,7 @@
 // The keeping rule over a folder of recordings.
 #include "host/record/keeping.h"
-#include "host/machine/machine.h"
+#include "host/machine/hex.h"
+#include "host/machine/script.h"
 #include "records/records.h"
 #include <algorithm>
 #include <cctype>

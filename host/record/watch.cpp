@@ -1,6 +1,8 @@
 // The recording watched, line by line.
 #include "host/record/watch.h"
+#include "host/machine/execute.h"
 #include "host/machine/machine.h"
+#include "host/machine/script.h"
 #include <cstdlib>
 
 namespace {

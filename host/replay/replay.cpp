@@ -3,6 +3,9 @@
 // the program's looks at the input.
 #include "host/replay/replay.h"
 #include "host/host.h"
+#include "host/machine/execute.h"
+#include "host/machine/expect.h"
+#include "host/machine/machine.h"
 #include "io/cp437.h"
 #include <csignal>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The replay host: input, clock and randomness from a script; a trace of the
 // speaker, the console and the exit on standard output; PNG shots.
 #pragma once
-#include "host/machine/machine.h"
+#include "host/machine/script.h"
 #include <cstdint>
 #include <string>
 #include <vector>

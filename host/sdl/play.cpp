@@ -6,6 +6,7 @@
 #include "host/record/recorder.h"
 #include "host/record/watch.h"
 #include "host/machine/machine.h"
+#include "host/machine/script.h"
 #include "host/sdl/desktop.h"
 #include <algorithm>
 #include <chrono>

@@ -6,6 +6,7 @@
 #include "host/record/recorder.h"
 #include "host/record/watch.h"
 #include "host/machine/machine.h"
+#include "host/machine/script.h"
 #include "io/files.h"
 #include "io/cp437.h"
 #include "records/records.h"
