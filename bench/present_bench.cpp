@@ -3,9 +3,11 @@
 // and full screen. Needs an X server; without one it says so and stops.
 #include "bench/screens.h"
 #include "game/tiles.h"
-#include "screen/gamescreen.h"
+#include "host/desktop/events.h"
+#include "host/desktop/options.h"
+#include "host/desktop/video.h"
 #include "host/host.h"
-#include "host/sdl/desktop.h"
+#include "screen/gamescreen.h"
 #include "screen/graph/graph.h"
 #include "screen/graph/graphstate.h"
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The recorder's cost per input event, as the live hosts pay it before the
 // wait returns: the lines made, run on the machine and written to the file;
 // and the keeping rule's at a start or an exit.
+#include "host/machine/hex.h"
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
-#include "host/machine/hex.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>

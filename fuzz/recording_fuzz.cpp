@@ -5,11 +5,11 @@
 // keeping rule over a folder of files of those names; "ini" then a
 // korvale.ini.
 #include "fuzz/harness.h"
+#include "host/desktop/ini.h"
 #include "host/machine/text.h"
 #include "host/preferences.h"
 #include "host/record/keeping.h"
 #include "host/record/watch.h"
-#include "host/sdl/ini.h"
 #include <cstdio>
 #include <string_view>
 #include <sys/stat.h>

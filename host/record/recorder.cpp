@@ -1,12 +1,12 @@
 // The recorder: the live host's input as replay lines, run on the scripted
 // machine and written to the run's recording as they come.
 #include "host/record/recorder.h"
-#include "host/record/keeping.h"
-#include "host/preferences.h"
 #include "host/machine/execute.h"
 #include "host/machine/hex.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
+#include "host/preferences.h"
+#include "host/record/keeping.h"
 #include "io/files.h"
 #include "records/records.h"
 #include "settings/settings.h"
@@ -190,7 +190,7 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today) {
     if (Rec.dir >= 0) KeepRecordings(Rec.dir, CurrentTable(), OrdinaryRunsKept);
   }
   char line[64];
-  // Its first words are the magic of the recordings' MIME type (host/sdl/org.korvale.Korvale.mime.xml).
+  // Its first words are the magic of the recordings' MIME type (host/desktop/org.korvale.Korvale.mime.xml).
   Rec.setUp = "# A KORVALE run: korvale-replay on this file, in an empty folder, plays it again.\n";
   std::snprintf(line, sizeof line, "clock %02d:%02d:%02d.%02d", now.hour, now.minute, now.second, now.hundredths);
   Add(line, true);

@@ -3,12 +3,12 @@
 // side lives in webhost.js (KorvaleWeb); this file is the host boundary over
 // it. Waits suspend the program (Asyncify) until the page has an event.
 #include "host/host.h"
-#include "host/record/recorder.h"
-#include "host/record/watch.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
-#include "io/files.h"
+#include "host/record/recorder.h"
+#include "host/record/watch.h"
 #include "io/cp437.h"
+#include "io/files.h"
 #include "records/records.h"
 #include "settings/settings.h"
 #include "shell/shell.h"

@@ -2,8 +2,8 @@
 // what they set, and the text of a new file read back whole.
 #include <gtest/gtest.h>
 
+#include "host/desktop/ini.h"
 #include "host/preferences.h"
-#include "host/sdl/ini.h"
 
 namespace {
 

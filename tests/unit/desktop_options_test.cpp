@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/sdl/options.h"
+#include "host/desktop/options.h"
 
 namespace {
 

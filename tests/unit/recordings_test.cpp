@@ -1,11 +1,11 @@
 // The recordings' key lines and names, and the rule that keeps them.
-#include "host/record/keeping.h"
-#include "host/record/recorder.h"
 #include "host/machine/hex.h"
 #include "host/machine/keys.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
 #include "host/machine/text.h"
+#include "host/record/keeping.h"
+#include "host/record/recorder.h"
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The desktop's even scaling: whole factors exact, every screen pixel the
 // same span between them, seams blended.
-#include "host/sdl/scale.h"
+#include "host/desktop/scale.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,9 +1,10 @@
 // The player's preferences on the desktop: korvale.ini in the config folder,
 // then the command line's flags; and the first start's language from the
 // locale.
-#include "host/sdl/desktop.h"
-#include "host/sdl/folders.h"
-#include "host/sdl/ini.h"
+#include "host/desktop/preferences.h"
+#include "host/desktop/folders.h"
+#include "host/desktop/ini.h"
+#include "host/desktop/system.h"
 #include "io/files.h"
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,13 @@
 // pixels, presented only when the game hands over a changed frame (and then
 // only the rows that changed), and the mouse cursor made from the driver's
 // two masks.
+#include "host/desktop/video.h"
+#include "host/desktop/audio.h"
+#include "host/desktop/options.h"
+#include "host/desktop/play.h"
+#include "host/desktop/scale.h"
 #include "host/host.h"
-#include "host/sdl/desktop.h"
-#include "host/sdl/scale.h"
+#include "host/record/watch.h"
 #include "screen/graph/font8x8.h"
 #include <algorithm>
 #include <atomic>

@@ -3,11 +3,11 @@
 set(APP_ID org.korvale.Korvale)
 find_package(SDL2 REQUIRED)
 # The host but its main(), in a library that the desktop benchmark shares.
-set(DESKTOP_HOST_SOURCES ${SDL_SOURCES})
+set(DESKTOP_HOST_SOURCES ${DESKTOP_SOURCES})
 list(FILTER DESKTOP_HOST_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(korvale_desktop_host OBJECT ${DESKTOP_HOST_SOURCES} ${GEN}/windowicon.cpp)
 target_link_libraries(korvale_desktop_host PUBLIC korvale_recorder SDL2::SDL2)
-add_executable(korvale host/sdl/main.cpp)
+add_executable(korvale host/desktop/main.cpp)
 target_link_libraries(korvale PRIVATE korvale_desktop_host)
 set_target_properties(korvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The installed help files' folder, relative to the prefix and absolute; the
@@ -18,4 +18,4 @@ target_compile_definitions(korvale_desktop_host PUBLIC
   KORVALE_DATA_SUBDIR="${CMAKE_INSTALL_DATADIR}/korvale"
   KORVALE_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/korvale"
   KORVALE_BUILD_DIR="${CMAKE_BINARY_DIR}")
-include(host/sdl/install.cmake)
+include(host/desktop/install.cmake)

@@ -1,6 +1,6 @@
 // The command line as one table: an option is one row with its name, its
 // argument (if it takes one), its line of --help and what it sets.
-#include "host/sdl/options.h"
+#include "host/desktop/options.h"
 #include "host/preferences.h"
 #include <algorithm>
 #include <filesystem>

@@ -1,10 +1,13 @@
 // korvale [OPTION]...: the game in a desktop window. It plays in its game
 // folder, where it keeps its settings, records and recordings; the help files
 // are found there or in the installed data folder. --watch plays a recording.
+#include "host/desktop/folders.h"
+#include "host/desktop/options.h"
+#include "host/desktop/play.h"
+#include "host/desktop/preferences.h"
+#include "host/desktop/system.h"
 #include "host/host.h"
 #include "host/record/recorder.h"
-#include "host/sdl/desktop.h"
-#include "host/sdl/folders.h"
 #include "io/files.h"
 #include "records/records.h"
 #include "settings/settings.h"

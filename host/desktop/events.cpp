@@ -1,7 +1,10 @@
 // The keyboard as DOS saw it, presses, the window's close and the player
 // going away and back, from SDL's events, as the replay lines of input events.
+#include "host/desktop/events.h"
+#include "host/desktop/play.h"
+#include "host/desktop/video.h"
 #include "host/record/recorder.h"
-#include "host/sdl/desktop.h"
+#include "host/record/watch.h"
 #include "io/cp437.h"
 #include "io/keycodes.h"
 #include <cctype>

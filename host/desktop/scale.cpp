@@ -1,4 +1,4 @@
-#include "host/sdl/scale.h"
+#include "host/desktop/scale.h"
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -26,5 +26,8 @@ enum class OptionsResult { Run, Help, Version, Bad };
 // was wrong. Paths are made absolute here, before the game changes folder.
 OptionsResult ParseOptions(int argc, const char* const* argv, DesktopOptions& options, std::string& error);
 
+// The command line, read once at start: defined by the program's main.
+extern DesktopOptions Desktop;
+
 // The usage text of --help: one line per option.
 std::string UsageText();

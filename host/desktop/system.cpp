@@ -1,8 +1,11 @@
 // The real clock, the text console, error messages and the exit.
+#include "host/desktop/system.h"
+#include "host/desktop/play.h"
+#include "host/desktop/video.h"
 #include "host/host.h"
-#include "host/record/recorder.h"
 #include "host/machine/machine.h"
-#include "host/sdl/desktop.h"
+#include "host/record/recorder.h"
+#include "host/record/watch.h"
 #include "io/cp437.h"
 #include "io/files.h"
 #include <SDL.h>

@@ -2,12 +2,15 @@
 // reaches the machine as replay lines that the recorder writes to the run's
 // recording. Watched (--watch), the lines come from a recording at its
 // pace, in a window, with its sounds.
+#include "host/desktop/play.h"
+#include "host/desktop/events.h"
+#include "host/desktop/notice.h"
+#include "host/desktop/video.h"
 #include "host/host.h"
-#include "host/record/recorder.h"
-#include "host/record/watch.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
-#include "host/sdl/desktop.h"
+#include "host/record/recorder.h"
+#include "host/record/watch.h"
 #include <algorithm>
 #include <chrono>
 #include <csignal>

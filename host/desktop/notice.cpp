@@ -1,6 +1,7 @@
 // What a watch shows of its state over the picture, for a moment at each
 // change, in the game's language.
-#include "host/sdl/desktop.h"
+#include "host/desktop/notice.h"
+#include "host/desktop/video.h"
 #include "io/cp437.h"
 #include "settings/settings.h"
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The game folder (made when missing, checked, then made current) and the
 // folders of the installed help files.
-#include "host/sdl/folders.h"
+#include "host/desktop/folders.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // korvale.ini's lines: "name = on" or "name = off", blank lines, comments.
-#include "host/sdl/ini.h"
-#include "host/preferences.h"
+#include "host/desktop/ini.h"
 #include "host/machine/text.h"
+#include "host/preferences.h"
 
 namespace {
 

@@ -4,9 +4,11 @@
 // the audio callback applies it at that very sample. So a tone lasts its
 // milliseconds to the sample and a pitch change has no gap, however the
 // callbacks fall.
+#include "host/desktop/audio.h"
+#include "host/desktop/play.h"
 #include "host/host.h"
 #include "host/machine/machine.h"
-#include "host/sdl/desktop.h"
+#include "host/record/watch.h"
 #include <algorithm>
 #include <chrono>
 #include <deque>

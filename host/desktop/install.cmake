@@ -2,16 +2,16 @@
 # honoured), and the Debian package that cpack -G DEB makes of it.
 set(KORVALE_RELEASE_DATE 2026-12-20)
 set(SHARE ${CMAKE_BINARY_DIR}/share)
-configure_file(host/sdl/${APP_ID}.metainfo.xml.in ${SHARE}/${APP_ID}.metainfo.xml @ONLY)
-configure_file(host/sdl/korvale.6.in ${SHARE}/korvale.6 @ONLY)
+configure_file(host/desktop/${APP_ID}.metainfo.xml.in ${SHARE}/${APP_ID}.metainfo.xml @ONLY)
+configure_file(host/desktop/korvale.6.in ${SHARE}/korvale.6 @ONLY)
 configure_file(host/replay/korvale-replay.6.in ${SHARE}/korvale-replay.6 @ONLY)
 
 install(TARGETS korvale korvale-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${HELP_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/korvale)
-install(FILES host/sdl/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES host/desktop/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${SHARE}/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The recordings' MIME type, which the desktop file opens.
-install(FILES host/sdl/${APP_ID}.mime.xml RENAME ${APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES host/desktop/${APP_ID}.mime.xml RENAME ${APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 foreach(size ${ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}.png RENAME ${APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -1,0 +1,25 @@
+// The desktop's run on the scripted machine: played and recorded, or
+// watched.
+#pragma once
+#include "host/host.h"
+#include <SDL.h>
+#include <string>
+
+// Played: the input events'
+// lines wait in a queue for the game's waits (none are queued while
+// watching). Watched: a recording's lines drive the game, in a temporary
+// folder made current by StartWatch (false, with a message in error, when
+// the file or the folder fails).
+void QueueInput(const std::string& line);
+bool StartWatch(const std::string& file, std::string& error);
+void WatchKey(const SDL_Keysym& key);  // Space pauses, Right and Left change the pace, Esc ends
+[[noreturn]] void WatchClosed();
+// A watch answers its window's events and the signals that end it (SIGINT,
+// SIGTERM) every few milliseconds, however busy: each wait and each delay
+// calls this, which does nothing when it answered a moment ago.
+void AnswerWatch();
+// The display the game is told of, given what the window answered.
+HostDisplay AnsweredDisplay(HostDisplay window);
+// The program ends: the recording gets its closing lines; a watch waits for
+// a key first.
+void EndRun();
