@@ -3,6 +3,7 @@
 #include "bench/screens.h"
 #include "host/replay/replay.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "shell/shell.h"
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The commands of a turn: clicks on the board and the buttons, keys, the
 // keyboard's cell entry, and the pause.
+#include "game/commands.h"
 #include "game/board.h"
 #include "game/flow.h"
 #include "game/scoring.h"
@@ -9,6 +10,7 @@
 #include "io/platform.h"
 #include "screen/gamescreen.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "screen/palette.h"
 #include "shell/messages.h"

@@ -1,5 +1,5 @@
 // A game from the first deal to the hand-over to the records, with the
-// commands of a turn, the pause and the game-over message.
+// game-over message.
 #pragma once
 #include <cstdint>
 
@@ -16,15 +16,5 @@ extern GameFlowState Flow;
 // LastKey 1 after a complete deal or a name entry, else F10's code.
 void PlayGame();
 
-// One command of a turn: a click with a mouse, a key without one (and with
-// keys-with-mouse), or a pause when the player went away.
-void TurnCommand();
-
-// The board cell under pixel (x, y) of the board's rectangle; the column or
-// row lies one beyond the board on its inner right or bottom edge.
-void CellUnderPoint(int x, int y, int& column, int& row);
-
-// Hides the board until a click or key, keeping the pause out of the
-// thinking time.
-void PauseGame();
+// The game-over message.
 void ShowGameOver();

@@ -5,6 +5,7 @@
 #include "io/sound.h"
 #include "screen/gamescreen.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "screen/number.h"
 #include "settings/settings.h"

@@ -6,6 +6,7 @@
 #include "io/platform.h"
 #include "records/records.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
 #include "screen/number.h"

@@ -1,5 +1,6 @@
 // The record check at the end of a game: the match best of the combination
 // and the place of the final score in the current list.
+#include "records/ranking.h"
 #include "game/board.h"
 #include "game/scoring.h"
 #include "io/platform.h"

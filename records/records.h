@@ -1,4 +1,4 @@
-// The records table, its file KORVALE.REC, the ranking and the match bests.
+// The records table, its file KORVALE.REC and the match bests.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +30,6 @@ void LoadRecords();
 void ClearRecords();
 void SaveRecords();
 void ClearMatchBest();
-// Ranks Score into the current list; true when an entry was made at NewEntryPlace.
-bool CheckRecord();
 
 // The list of the board size and colour level in force, place 1..12, and
 // its match best.

@@ -8,6 +8,7 @@
 #include "records/records.h"
 #include "screen/boxes.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
 #include "screen/number.h"

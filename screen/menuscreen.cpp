@@ -6,6 +6,7 @@
 #include "io/platform.h"
 #include "screen/boxes.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "settings/settings.h"
 #include "shell/messages.h"

@@ -1,5 +1,6 @@
 #include "screen/number.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "shell/messages.h"
 
 std::string FormatNumber(int32_t value) {

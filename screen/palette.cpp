@@ -2,7 +2,9 @@
 #include "screen/palette.h"
 #include "io/input.h"
 #include "io/platform.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
+#include "screen/palettes.h"
 #include "settings/settings.h"
 #include "shell/messages.h"
 

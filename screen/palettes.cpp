@@ -1,6 +1,6 @@
 // The eight palettes: the EGA colour values of registers 0..13, and the one
 // in use built from them.
-#include "screen/palette.h"
+#include "screen/palettes.h"
 
 const uint8_t PaletteTable[8][14] = {
     {7, 63, 14, 62, 10, 14, 60, 28, 46, 31, 63, 35, 8, 55},  // Magyar

@@ -7,6 +7,7 @@
 #include "io/input.h"
 #include "io/keycodes.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
 #include "shell/messages.h"

@@ -7,6 +7,7 @@
 #include "io/keycodes.h"
 #include "screen/boxes.h"
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
 #include "screen/palette.h"

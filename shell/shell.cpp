@@ -5,6 +5,7 @@
 #include "io/platform.h"
 #include "records/gallery.h"
 #include "records/records.h"
+#include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
 #include "screen/palette.h"

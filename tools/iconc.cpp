@@ -13,10 +13,11 @@
 // zlib, with the CRC-32 and Adler-32 that the format asks for. At half a
 // byte a pixel, icons of at most 256 x 256 pixels stay small without
 // compression.
+#include "host/host.h"
 #include "screen/graph/graph.h"
 #include "screen/palette.h"
+#include "screen/palettes.h"
 #include "settings/settings.h"
-#include "host/host.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,8 @@
 // Graphics start-up, palette, state and the primitive shapes of the library.
 #include "screen/graph/graph.h"
-#include "screen/graph/graphstate.h"
 #include "host/host.h"
+#include "screen/graph/graphstate.h"
+#include "screen/graph/text.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>

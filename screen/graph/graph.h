@@ -19,10 +19,6 @@ enum GraphCode : int {
   grInvalidFontNum = -14,
 };
 
-// Justification.
-enum { LeftText = 0, CenterText = 1, RightText = 2 };
-// Fonts.
-enum { DefaultFont = 0, GothicFont = 4 };
 // Detected drivers.
 enum { EgaDriver = 3, VgaDriver = 9 };
 
@@ -50,18 +46,6 @@ void SetAllPalette(const PaletteType& palette);
 void SetColor(int color);
 void SetFillStyle(int pattern, int color);
 void SetLineStyle(int style, unsigned pattern, int thickness);
-void SetTextStyle(int font, int direction, int size);
-void SetUserCharSize(int multX, int divX, int multY, int divY);
-void SetTextJustify(int horizontal, int vertical);
-
-void OutTextXY(int x, int y, const std::string& text);
-void OutText(const std::string& text);
-int TextWidth(const std::string& text);
-int TextHeight(const std::string& text);
-void MoveTo(int x, int y);
-void MoveRel(int dx, int dy);
-int GetX();
-int GetY();
 
 void ClearViewPort();
 void Bar(int x1, int y1, int x2, int y2);

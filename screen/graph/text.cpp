@@ -1,5 +1,6 @@
 // Text output: the 8 x 8 bitmap font at any whole size and the stroked font,
 // justified on a point, drawing only glyph pixels.
+#include "screen/graph/text.h"
 #include "screen/graph/font8x8.h"
 #include "screen/graph/graph.h"
 #include "screen/graph/graphstate.h"

@@ -1,8 +1,9 @@
 #include "game/board.h"
+#include "game/commands.h"
 #include "game/flow.h"
 #include "game/scoring.h"
-#include "settings/settings.h"
 #include "game_state_test.h"
+#include "settings/settings.h"
 #include "test_display.h"
 #include <gtest/gtest.h>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "screen/graph/font8x8.h"
 #include "screen/graph/graph.h"
 #include "screen/graph/graphstate.h"
+#include "screen/graph/text.h"
 #include "test_display.h"
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "screen/graph/graph.h"
+#include "screen/graph/text.h"
 #include "screen/palette.h"
+#include "screen/palettes.h"
 #include "settings/settings.h"
 #include "test_display.h"
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "screen/graph/graph.h"
 #include "screen/layout.h"
 #include "settings/settings.h"
 #include "test_display.h"

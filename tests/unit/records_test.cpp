@@ -7,6 +7,7 @@
 #include "io/input.h"
 #include "io/platform.h"
 #include "records/gallery.h"
+#include "records/ranking.h"
 #include "records/records.h"
 #include "screen/graph/font8x8.h"
 #include "screen/graph/graph.h"

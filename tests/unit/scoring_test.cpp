@@ -1,9 +1,10 @@
 #include "game/board.h"
+#include "game/commands.h"
 #include "game/flow.h"
 #include "game/scoring.h"
+#include "game_state_test.h"
 #include "io/platform.h"
 #include "settings/settings.h"
-#include "game_state_test.h"
 #include "test_display.h"
 #include <gtest/gtest.h>
 #include <string>

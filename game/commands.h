@@ -1,0 +1,14 @@
+// The commands of a turn and the pause.
+#pragma once
+
+// One command of a turn: a click with a mouse, a key without one (and with
+// keys-with-mouse), or a pause when the player went away.
+void TurnCommand();
+
+// The board cell under pixel (x, y) of the board's rectangle; the column or
+// row lies one beyond the board on its inner right or bottom edge.
+void CellUnderPoint(int x, int y, int& column, int& row);
+
+// Hides the board until a click or key, keeping the pause out of the
+// thinking time.
+void PauseGame();
