@@ -6,6 +6,7 @@
 #include "host/machine/execute.h"
 #include "host/machine/expect.h"
 #include "host/machine/machine.h"
+#include "host/replay/shot.h"
 #include "io/cp437.h"
 #include <csignal>
 #include <cstdio>

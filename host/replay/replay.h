@@ -10,12 +10,6 @@
 // mouse, prefer, clock, date, random, file) up to the first other line.
 void StartReplay(ReplayScript script);
 
-// Writes the last presented frame as an 8-bit indexed PNG to the file name
-// of the current folder: a new file, or one that replaces a regular file of
-// ours there of that name, never through a link. Returns "" or the reason
-// of the failure.
-std::string WriteShot(const std::string& name);
-
 // The frame as presented last (registers) and its colours, for shots: the
 // graphics library's framebuffer itself, or a blank one before the first
 // present.

@@ -1,5 +1,6 @@
 // Shots: 8-bit indexed PNGs whose pixel values are the palette registers and
 // whose palette holds the registers' colours.
+#include "host/replay/shot.h"
 #include "host/replay/replay.h"
 #include <cerrno>
 #include <cstdio>
