@@ -10,6 +10,7 @@
 #include "screen/gamescreen.h"
 #include "screen/graph/graph.h"
 #include "screen/graph/graphstate.h"
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +78,15 @@ int main(int argc, char** argv) {
   SDL_Delay(200);
   HandleEvents();
   // The window first, then full screen: the order they run in.
-  benchmark::RegisterBenchmark("BM_PresentWindow", BM_PresentWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("BM_PresentFullScreen", BM_PresentFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+  // KORVALE_PRESENTS=N: each N presents exactly, so that the whole process
+  // can be timed from outside.
+  const char* presents = std::getenv("KORVALE_PRESENTS");
+  for (auto* registered :
+       {benchmark::RegisterBenchmark("BM_PresentWindow", BM_PresentWindow),
+        benchmark::RegisterBenchmark("BM_PresentFullScreen", BM_PresentFullScreen)}) {
+    registered->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+    if (presents) registered->Iterations(std::max(1, std::atoi(presents)));
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   HostCloseScreen();
