@@ -401,7 +401,9 @@ var KorvaleWeb = {
     Object.keys(files).forEach(function(path) {
       if (path.indexOf(dir + '/') !== 0 || path.indexOf('/..') >= 0) return;
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, Uint8Array.from(files[path], function(c) { return c.charCodeAt(0); }));
+      var text = files[path], bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      FS.writeFile(path, bytes);
     });
     this.unstoredSeq = 1;
   },

@@ -61,12 +61,12 @@ var KorvalePage = {
     this.refit();
   },
 
-  // ---- The screen: the frame is scaled by the largest whole number of device
-  // pixels that fits (nearest), then smoothly to the shown size. At a whole
-  // multiple the canvas holds the frame itself, which the browser shows with
-  // each screen pixel a block of device pixels (image-rendering: pixelated).
+  // ---- The screen: the canvas holds the frame scaled by the largest whole
+  // number of device pixels that fits (nearest), and the browser shows it
+  // smoothly at the fitted size. At a whole multiple the canvas holds the
+  // frame itself, which the browser shows with each screen pixel a block of
+  // device pixels (image-rendering: pixelated).
   frame: null,   // the game's screen, one pixel per screen pixel
-  scaled: null,  // the frame at the whole multiple
   drawn: false,
 
   openScreen: function(width, height) {
@@ -91,26 +91,14 @@ var KorvalePage = {
     this.draw();
   },
 
-  // The frame canvas takes the image only when a scaled copy is drawn from it.
+  // The frame canvas takes the image only when the scaled copy is drawn from it.
   draw: function() {
-    var f = this.frame, s = this.scaled, c = this.canvas, source = f, out = c.getContext('2d');
+    var f = this.frame, c = this.canvas, out = c.getContext('2d');
     if (c.width === f.width && c.height === f.height) return out.putImageData(this.image, 0, 0);
     if (!this.frameDrawn) f.getContext('2d').putImageData(this.image, 0, 0);
     this.frameDrawn = true;
-    var kx = Math.max(1, Math.floor(c.width / f.width)), ky = Math.max(1, Math.floor(c.height / f.height));
-    if (kx > 1 || ky > 1) {
-      if (s.width !== f.width * kx || s.height !== f.height * ky) {
-        s.width = f.width * kx;
-        s.height = f.height * ky;
-      }
-      var g = s.getContext('2d');
-      g.imageSmoothingEnabled = false;
-      g.drawImage(f, 0, 0, s.width, s.height);
-      source = s;
-    }
-    out.imageSmoothingEnabled = true;
-    out.imageSmoothingQuality = source.width > c.width ? 'medium' : 'low';
-    out.drawImage(source, 0, 0, c.width, c.height);
+    out.imageSmoothingEnabled = false;
+    out.drawImage(f, 0, 0, c.width, c.height);
   },
 
   // The canvas fills the largest 4:3 area that the controls leave, in whole
@@ -145,12 +133,16 @@ var KorvalePage = {
     var x = snap((W * dpr - w) / 2), y = snap((H * dpr - h) / 2);
     if (place.side) x = Math.min(x, snap(aw - w));
     else y = Math.min(y, snap(ah - h));
-    var f = this.frame, whole = w % f.width === 0 && h % f.height === 0;
-    var cw = whole ? f.width : w, ch = whole ? f.height : h;
+    // The canvas holds the frame at the whole multiple that fits; the browser
+    // shows it at the fitted size, smoothly unless that is the multiple.
+    var f = this.frame, kx = Math.max(1, Math.floor(w / f.width)), ky = Math.max(1, Math.floor(h / f.height));
+    var whole = w === f.width * kx && h === f.height * ky;
+    var cw = whole ? f.width : f.width * kx, ch = whole ? f.height : f.height * ky;
     if (c.width !== cw || c.height !== ch) {
       c.width = cw;
       c.height = ch;
     }
+    c.style.imageRendering = whole ? 'pixelated' : 'auto';
     c.style.left = x / dpr + 'px';
     c.style.top = y / dpr + 'px';
     c.style.width = w / dpr + 'px';
@@ -395,7 +387,6 @@ var KorvalePage = {
     this.preferences = this.byId('preferences');
     this.buildPreferences();
     this.frame = document.createElement('canvas');
-    this.scaled = document.createElement('canvas');
     this.fullscreen.hidden = !document.fullscreenEnabled;
     this.fullscreen.addEventListener('click', function() {
       self.game.requestFullscreen().catch(function() {});

@@ -40,13 +40,13 @@ function twentyRecordings(url) {
     const page = await openPage(context, url);
     await waitIdle(page);
     await act(page, () => clickScreen(page, 400, 293));  // the language button: an input
-    await page.evaluate(() => new Promise((resolve) => {
+    await page.evaluate(() => {
       const dir = '/korvale/recordings';
       const name = FS.readdir(dir).filter((n) => n.endsWith('.txt'))[0];
       const text = FS.readFile(dir + '/' + name);
       for (let i = 0; i < 20; i++) FS.writeFile(`${dir}/2020-01-01_10-00-${String(i).padStart(2, '0')}.txt`, text);
-      FS.syncfs(false, resolve);
-    }));
+      return KorvaleWeb.syncFiles(true);
+    });
     await page.close();
   };
 }
