@@ -238,7 +238,10 @@ var KorvaleWeb = {
   // IndexedDB's (the connection was asked for in prepare), then what a page
   // that went kept in localStorage, then this page's help texts.
   loadFiles: async function() {
-    if (!this.alone) this.askForFiles();  // a watch asked for that could not be read
+    if (!this.alone) {  // a watch asked for that could not be read: the game plays, with the lock
+      if (Module.firstLock) Module.firstLock = Module.requestLock({ signal: AbortSignal.timeout(1000) });
+      this.askForFiles();
+    }
     await this.alone;
     var dir = this.folder, self = this;
     FS.mkdir(dir);
@@ -408,36 +411,18 @@ var KorvaleWeb = {
     this.unstoredSeq = 1;
   },
 
-  // ---- One tab at a time (Web Locks): a tab that finds the game open in
-  // another offers to take it over; the other then saves its records,
-  // stores its files, gives the lock up and stops. ---------------------------
-  lockName: 'korvale-game',
-
-  // Resolves true once this page holds the lock, false when the options'
-  // signal gave up first. The lock is held until releaseLock is called or
-  // the page goes.
-  requestLock: function(options) {
-    var self = this;
-    return new Promise(function(granted) {
-      navigator.locks.request(self.lockName, options, function() {
-        granted(true);
-        return new Promise(function(release) { self.releaseLock = release; });
-      }).catch(function() { granted(false); });
-    });
-  },
-
+  // ---- One tab at a time (Web Locks, asked for by the page's head): a tab
+  // that finds the game open in another offers to take it over; the other
+  // then saves its records, stores its files, gives the lock up and stops.
   playAlone: async function() {
-    if (!navigator.locks || !window.BroadcastChannel || !AbortSignal.timeout) return;  // nothing to share with
+    if (!Module.firstLock) return;  // nothing to share with
     var self = this;
-    this.channel = new BroadcastChannel(this.lockName);
-    // A reloaded page's own lock may take a moment to go: a second is given.
-    var first = this.lockAsked || this.requestLock({ signal: AbortSignal.timeout(1000) });
-    this.lockAsked = null;
-    if (!(await first)) {
+    this.channel = new BroadcastChannel(Module.lockName);
+    if (!(await Module.firstLock)) {
       KorvalePage.setLanguage(this.firstStartLanguage());
       await KorvalePage.offerTakeOver();
       this.channel.postMessage('take-over');
-      await this.requestLock({});
+      await Module.requestLock({});
     }
     this.channel.onmessage = function(e) {
       if (e.data !== 'take-over' || self.ended) return;
@@ -450,7 +435,7 @@ var KorvaleWeb = {
   stopHere: async function() {
     this.ended = true;
     if (this.audio) this.audio.close();
-    if (this.releaseLock) this.releaseLock();
+    if (Module.releaseLock) Module.releaseLock();
     KorvalePage.showEnded(true);
     await new Promise(function() {});  // never resolves
   },
@@ -516,23 +501,18 @@ var KorvaleWeb = {
     this.ended = true;
     this.exitCode = code;
     if (this.audio) this.audio.close();
-    if (this.releaseLock) this.releaseLock();
+    if (Module.releaseLock) Module.releaseLock();
     KorvalePage.showEnded();
     await new Promise(function() {});  // never resolves
   },
 
   // ---- Start -------------------------------------------------------------
-  // As the script begins to run, the lock is asked for and IndexedDB woken
-  // (its first opening in a profile takes a while), unless the page is to
-  // watch a recording; both go on while the program's code loads.
+  // As the script begins to run: a page that is to watch a recording plays
+  // it in memory, and gives back the lock that its head asked for.
   askEarly: function() {
-    if (KorvaleRecordings.watchAsked()) return this.watchingAsked = true;
-    if (navigator.locks && window.BroadcastChannel && AbortSignal.timeout)
-      this.lockAsked = this.requestLock({ signal: AbortSignal.timeout(1000) });
-    try {
-      var warm = indexedDB.open(this.folder);
-      warm.onsuccess = function() { warm.result.close(); };
-    } catch (e) {}  // no IndexedDB: said at the first store
+    if (!KorvaleRecordings.watchAsked()) return;
+    this.watchingAsked = true;
+    if (Module.firstLock) Module.firstLock.then(function(held) { if (held) Module.releaseLock(); });
   },
 
   // The page is set up, and the store's connection is asked for, as soon as
@@ -574,6 +554,13 @@ var KorvaleWeb = {
   },
 };
 
+// The WebAssembly that the page began to compile, instantiated with the
+// program's imports.
+Module.instantiateWasm = function(imports, receive) {
+  Module.compiled.then(function(module) { return WebAssembly.instantiate(module, imports); })
+    .then(function(instance) { receive(instance); }, function(e) { abort('korvale: the game cannot start: ' + e); });
+  return {};
+};
 KorvaleWeb.askEarly();
 // Once the script has run (the runtime's FS and IDBFS are there), before the program starts.
 Promise.resolve().then(function() { KorvaleWeb.prepare(); });
