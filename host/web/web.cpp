@@ -40,6 +40,7 @@ EM_JS(int, JsFirstStartLanguage, (), { return KorvaleWeb.firstStartLanguage(); }
 EM_JS(void, JsTone, (unsigned frequency), { KorvaleWeb.tone(frequency); });
 EM_JS(void, JsSilence, (), { KorvaleWeb.silence(); });
 EM_JS(void, JsAdvanceSound, (unsigned ms), { KorvaleWeb.advanceSound(ms); });
+EM_ASYNC_JS(void, JsDelay, (unsigned ms), { await KorvaleWeb.delay(ms); });
 EM_JS(void, JsClock, (int* fields), { KorvaleWeb.clock(fields); });
 EM_JS(void, JsConsoleLine, (const char* utf8), { out(UTF8ToString(utf8)); });
 EM_ASYNC_JS(void, JsFinish, (int code), { await KorvaleWeb.finish(code); });
@@ -174,7 +175,7 @@ void HostDelayMs(unsigned ms) {
   AdvanceClock(ms);
   JsShowFrame();
   JsAdvanceSound(ms);
-  emscripten_sleep(ms);
+  JsDelay(ms);
 }
 
 

@@ -146,11 +146,12 @@ var KorvaleWeb = {
   // program then saves its records). The game's files reach IndexedDB
   // before the frame is shown, the run's recording after it; before the
   // first input they are only what the start wrote, and the frame goes first.
+  // A page that goes waits for no store (it would never finish).
   waitInput: async function() {
     if (!this.played) this.showFrame();
-    await this.syncFiles(false);
+    await Promise.race([this.syncFiles(false), this.gone]);
     this.showFrame();
-    await this.syncFiles(true);
+    await Promise.race([this.syncFiles(true), this.gone]);
     // A page hidden while the program was busy: its "away" waits in the
     // input and is taken with the save, so the recording's ending follows it.
     if (this.hiddenSave) {
@@ -180,6 +181,19 @@ var KorvaleWeb = {
     if (this.resolveWait) return this.wake(1);  // the program calls keepUnstored
     this.hiddenSave = true;  // for the next wait: the program is busy
     this.keepUnstored();
+    if (this.going && this.endDelay) this.endDelay();
+  },
+
+  // ---- Delays: the program's time passes. A page that goes lets the rest
+  // pass at once, so that the program reaches its next wait, which ends the
+  // recording, while the page is still there.
+  delay: function(ms) {
+    var self = this;
+    if (this.going) return Promise.resolve();
+    return new Promise(function(resolve) {
+      self.endDelay = resolve;
+      setTimeout(resolve, ms);
+    });
   },
 
   // ---- Away: the page hidden or the window without focus ------------------
@@ -533,7 +547,17 @@ var KorvaleWeb = {
     });
     window.addEventListener('blur', function() { self.setAway(true); });
     window.addEventListener('focus', function() { self.setAway(false); });
-    window.addEventListener('pagehide', function() { self.onHidden(); });
+    this.gone = new Promise(function(resolve) { self.leave = resolve; });
+    window.addEventListener('pagehide', function() {
+      self.going = true;
+      self.leave();
+      self.onHidden();
+    });
+    window.addEventListener('pageshow', function() {  // back from the history
+      if (!self.going) return;
+      self.going = false;
+      self.gone = new Promise(function(resolve) { self.leave = resolve; });
+    });
     document.addEventListener('freeze', function() { self.onHidden(); });
     if (!this.watchingAsked) this.askForFiles();  // a watch plays in memory: no lock, no store
   },

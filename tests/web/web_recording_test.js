@@ -85,6 +85,25 @@ async function checkGoing(browser, url, o, work, check) {
   check(item && ScoreItem.test(item[1]), 'the list shows the closed run\'s score', item && item[1]);
   await closed.close();
 
+  // A page closed while the program is busy: F10 ends the game, and the page
+  // goes during the game-over tones.
+  const busy = await browser.newContext(viewport);
+  page = await openPage(busy, url);
+  await waitIdle(page);
+  await act(page, () => clickScreen(page, ...MouseOffButton));
+  for (const key of ['4', 'a', '0']) await act(page, () => page.keyboard.press(key));
+  const busyName = await currentRecording(page);
+  await page.keyboard.press('F10');
+  await page.close();
+  page = await openPage(busy, url);
+  await waitIdle(page);
+  const ended = (await recordings(page))[busyName];
+  v = verify(exe, path.join(work, 'busy'), ended || []);
+  check(ended && v.ended && v.status === 0,
+    'a page closed while the program is busy leaves the run\'s recording with its ending; korvale-replay ends with 0',
+    `status ${v.status}`);
+  await busy.close();
+
   // A page reloaded in the middle of a game, then reloaded thirty times
   // without input.
   const reloaded = await browser.newContext(viewport);
