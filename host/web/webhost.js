@@ -328,7 +328,7 @@ var KorvaleWeb = {
   // IDBFS calls back on a request's error, never on a transaction that only
   // aborts (a full disk at commit) nor on a connection that the browser
   // closed: its connections are watched for both.
-  watchStore: function() {
+  guardStore: function() {
     var self = this, getDB = IDBFS.getDB;
     IDBFS.getDB = function(name, callback) {
       getDB(name, function(error, db) {
@@ -565,7 +565,7 @@ var KorvaleWeb = {
   // The lock, and meanwhile the store's connection.
   askForFiles: function() {
     var self = this;
-    this.watchStore();
+    this.guardStore();
     var opened = new Promise(function(resolve) { IDBFS.getDB(self.folder, function() { resolve(); }); });
     this.alone = Promise.all([this.playAlone(), opened]);
   },
