@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -212,8 +213,12 @@ void BM_MillionClickScript(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     peak = std::max(peak, usage.ru_maxrss * 1024L);
   }
-  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
-  state.counters["peak_per_script_byte"] = static_cast<double>(peak) / bytes;
+  // A label, not counters: the CSV reporter that bench/compare.sh reads
+  // takes no counters that the first benchmark lacks.
+  char label[64];
+  std::snprintf(label, sizeof label, "peak %.1f MB; %.2f per script byte", static_cast<double>(peak) / 1e6,
+                static_cast<double>(peak) / bytes);
+  state.SetLabel(label);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MillionClickScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
