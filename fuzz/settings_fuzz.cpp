@@ -4,6 +4,7 @@
 // language switch. A file of 9 bytes or more saves back to the 9 bytes
 // loaded, each field out of its range replaced by its default.
 #include "fuzz/harness.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ Bytes LoadedRecord(const Bytes& file) {
   };
   field(0, 1, 3, 2);  // board size
   field(2, 4, 6, 4);  // colour count
-  field(4, 1, 8, 7);  // palette
+  field(4, 1, PaletteCount, 7);  // palette
   return b;
 }
 

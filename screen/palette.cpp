@@ -39,7 +39,7 @@ void StartGraphics() {
 }
 
 void NextPalette() {
-  Settings.PaletteNumber = static_cast<int16_t>(Settings.PaletteNumber >= 8 ? 1 : Settings.PaletteNumber + 1);
+  Settings.PaletteNumber = static_cast<int16_t>(Settings.PaletteNumber >= PaletteCount ? 1 : Settings.PaletteNumber + 1);
   BuildPalette(Settings.PaletteNumber);
   SetAllPalette(ActivePalette);
 }

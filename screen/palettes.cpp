@@ -2,7 +2,7 @@
 // in use built from them.
 #include "screen/palettes.h"
 
-const uint8_t PaletteTable[8][14] = {
+const uint8_t PaletteTable[PaletteCount][14] = {
     {7, 63, 14, 62, 10, 14, 60, 28, 46, 31, 63, 35, 8, 55},  // Magyar
     {7, 2, 16, 31, 46, 63, 15, 10, 54, 2, 23, 42, 8, 2},     // Ezsterhazy
     {7, 3, 1, 62, 63, 21, 42, 49, 43, 46, 31, 15, 8, 3},     // Danube
@@ -16,7 +16,7 @@ const uint8_t PaletteTable[8][14] = {
 PaletteType ActivePalette;
 
 void BuildPalette(int palette) {
-  if (palette < 1 || palette > 8) palette = 1;
+  if (palette < 1 || palette > PaletteCount) palette = 1;
   ActivePalette.size = 14;
   for (int i = 0; i < 14; i++) ActivePalette.colors[i] = static_cast<int8_t>(PaletteTable[palette - 1][i]);
 }

@@ -40,7 +40,7 @@ SettingsState DecodeSettings(const std::vector<uint8_t>& b) {
   SettingsState s;
   s.BoardSize = InRange(static_cast<int16_t>(Get16(&b[0])), 1, 3, defaults.BoardSize);
   s.ColourCount = InRange(static_cast<int16_t>(Get16(&b[2])), 4, 6, defaults.ColourCount);
-  s.PaletteNumber = InRange(static_cast<int16_t>(Get16(&b[4])), 1, 8, defaults.PaletteNumber);
+  s.PaletteNumber = InRange(static_cast<int16_t>(Get16(&b[4])), 1, PaletteCount, defaults.PaletteNumber);
   s.Language = static_cast<int16_t>(Get16(&b[6]));
   s.SoundOn = b[8];
   return s;

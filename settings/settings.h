@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+// The palettes the game offers, numbered 1..PaletteCount.
+constexpr int PaletteCount = 8;
+
 struct SettingsState {
   // The 9-byte record of the file, field by field.
   int16_t BoardSize = 2;      // 1..3
   int16_t ColourCount = 4;    // 4..6
-  int16_t PaletteNumber = 7;  // 1..8
+  int16_t PaletteNumber = 7;  // 1..PaletteCount
   int16_t Language = 1;       // 0 Portuguese, 1 English
   uint8_t SoundOn = 1;        // 0 off, any other value on
   // Kept beside the record: always ColourCount - 3.

@@ -76,7 +76,7 @@ constexpr Pair Catalogue[MsgCount] = {
 constexpr Pair OnOff[2] = {{"Nao", "Off"}, {"Sim", "On"}};
 constexpr Pair BoardSizes[3] = {{"Mini", "Mini"}, {"Normal", "Standard"}, {"Jumbo", "Jumbo"}};
 constexpr Pair ColourCounts[3] = {{"4 cores", "4 colors"}, {"5 cores", "5 colors"}, {"6 cores", "6 colors"}};
-constexpr Pair Palettes[8] = {{"Magiar", "Magyar"},     {"Ezsterhazy", "Ezsterhazy"}, {"Danúbio", "Danube"},
+constexpr Pair Palettes[PaletteCount] = {{"Magiar", "Magyar"},     {"Ezsterhazy", "Ezsterhazy"}, {"Danúbio", "Danube"},
                               {"Zingara", "Gipsy"},     {"Budapest", "Budapest"},     {"Habsburg", "Hapsburg"},
                               {"Malev", "Malev"},       {"Hungria", "Hungary"}};
 
@@ -126,7 +126,7 @@ const std::string& ColourCountName(int level) {
 }
 
 const std::string& PaletteName(int palette) {
-  static const Converted<8> table(Palettes);
+  static const Converted<PaletteCount> table(Palettes);
   return Lookup(table, palette - 1);
 }
 

@@ -23,7 +23,7 @@ const std::string& Text(Msg message);
 const std::string& OnOffName(int soundOn);       // 0 off, nonzero on
 const std::string& BoardSizeName(int boardSize);  // 1..3
 const std::string& ColourCountName(int level);    // colour level 1..3
-const std::string& PaletteName(int palette);      // 1..8
+const std::string& PaletteName(int palette);      // 1..PaletteCount
 char GroupSeparator();
 
 // Texts that are the same in both languages (code page 437).
