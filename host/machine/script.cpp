@@ -21,9 +21,17 @@
 
 namespace {
 
-constexpr const char* VerbNames[] = {"display", "mouse", "prefer", "clock", "date",  "random", "file",  "key",
-                                     "type",    "click", "wait",   "shot",  "close", "away",   "back",  "busy",
-                                     "expect"};
+// Every directive, in the order of Verb: its word, whether it sets the
+// machine up, whether it is an input event.
+struct Directive { const char* word; bool setUp, input; };
+constexpr Directive Directives[] = {
+    {"display", true, false}, {"mouse", true, false}, {"prefer", true, false}, {"clock", true, false},
+    {"date", true, false},    {"random", true, false}, {"file", true, false},  {"key", false, true},
+    {"type", false, true},    {"click", false, true},  {"wait", false, false}, {"shot", false, false},
+    {"close", false, true},   {"away", false, true},   {"back", false, true},  {"busy", false, false},
+    {"expect", false, false},
+};
+static_assert(std::size(Directives) == static_cast<size_t>(Verb::Expect) + 1, "a directive for every verb");
 
 // A number 0 <= v <= limit in plain decimal notation (no exponent, no inf).
 bool IsNumber(const std::string& text, bool allowFraction, double limit) {
@@ -125,20 +133,17 @@ std::string Check(Verb verb, std::string_view word, const std::string& a) {
 }  // namespace
 
 bool VerbOf(std::string_view word, Verb& verb) {
-  for (size_t i = 0; i < std::size(VerbNames); i++)
-    if (word == VerbNames[i]) {
+  for (size_t i = 0; i < std::size(Directives); i++)
+    if (word == Directives[i].word) {
       verb = static_cast<Verb>(i);
       return true;
     }
   return false;
 }
 
-bool IsSetUpVerb(Verb verb) { return verb <= Verb::File; }
+bool IsSetUpVerb(Verb verb) { return Directives[static_cast<size_t>(verb)].setUp; }
 
-bool IsInputVerb(Verb verb) {
-  return verb == Verb::Key || verb == Verb::Type || verb == Verb::Click || verb == Verb::Close ||
-         verb == Verb::Away || verb == Verb::Back;
-}
+bool IsInputVerb(Verb verb) { return Directives[static_cast<size_t>(verb)].input; }
 
 bool BusyParts(std::string_view argument, std::string_view& seconds, Verb& verb, std::string_view& input) {
   constexpr std::string_view blanks = " \t";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// Loads the script and runs the lines that set up the machine (display,
-// mouse, prefer, clock, date, random, file) up to the first other line.
+// Loads the script and runs the lines that set up the machine (those of
+// IsSetUpVerb) up to the first other line.
 void StartReplay(ReplayScript script);
 
 // The frame as presented last (registers) and its colours, for shots: the
