@@ -1,9 +1,33 @@
 // The host boundary: everything the game takes from the machine it runs on.
-// Three hosts implement it (desktop, replay, web); the game never knows which.
 // Game code includes only this header of host/, never a platform header.
+//
+// Every host runs on the scripted machine (host/machine/machine.h), which
+// answers the calls of the last section for all of them: keys, presses, the
+// player's absence, the preferences, the clock, the date and the random
+// numbers. A host defines every other call here, and HostTakeArrivedInput,
+// with which the machine asks it for what arrived while the program was busy.
+// host/null/null.cpp is the smallest host; the others are the replay host
+// (host/replay/), the desktop (host/desktop/) and the web page (host/web/).
+//
+// A live host (one with a player) also:
+// - starts up in this order: its game folder entered, the machine started at
+//   the real clock and date with the run's recording (StartRecording), the
+//   mouse and the preferences recorded as set-up lines (RecordSetUp,
+//   RecordPreferences), then KorvaleMain(); the display line is recorded
+//   when the game asks HostDetectDisplay;
+// - hands each input event to the machine as a replay line, through the
+//   recorder (host/record/recorder.h): RecordInput for the one a wait takes,
+//   RecordBusyInput for those that HostTakeArrivedInput takes; the machine's
+//   queue then answers the game;
+// - moves the machine's clock on in HostDelayMs (AdvanceClock), as a wait's
+//   recorded time does;
+// - answers HostQuitRequested from the machine (a close line sets it);
+// - finishes the recording in HostExit (FinishRecording) before it ends.
 #pragma once
 #include <cstdint>
 #include <string>
+
+// ======== Defined by each host ==============================================
 
 // ---- Display ----------------------------------------------------------------
 
@@ -22,21 +46,7 @@ void HostCloseScreen();
 // the 16 registers' colours as 0xRRGGBB. Called only when something changed.
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]);
 
-// ---- Keyboard and mouse -----------------------------------------------------
-
-// True while a key code waits in the queue. Never blocks, never waits.
-bool HostKeyAvailable();
-
-// Takes the next key code from the queue (a code page 437 character, or 0
-// followed by a PC scan code). Only called when HostKeyAvailable().
-uint8_t HostTakeKey();
-
-// True when a mouse driver answers.
-bool HostMousePresent();
-
-// Returns the number of left-button presses since the previous call and
-// clears it; x, y receive the position of the last press (screen pixels).
-int HostTakePresses(uint16_t& x, uint16_t& y);
+// ---- Input --------------------------------------------------------------------
 
 // The cursor: a 16 x 16 shape of an AND mask and an XOR mask (one word per
 // row, most significant bit leftmost) with its hotspot; shown or hidden.
@@ -52,28 +62,12 @@ void HostTextEntry(bool waiting, const std::string& cp437Text);
 // has arrived. Never spins.
 void HostWaitInput();
 
+// The machine asks for the input events that arrived while the program was
+// busy (see machine.h); never blocks. Not called by the game.
+void HostTakeArrivedInput();
+
 // True once the window was closed or SIGINT/SIGTERM arrived.
 bool HostQuitRequested();
-
-// True when the player went away from the game (the window lost focus or was
-// minimised, the page was hidden) and has not come back since; clears it, so
-// each absence is reported once. Going away and coming back are input events
-// that end HostWaitInput.
-bool HostTakeAway();
-
-// ---- Player preferences -----------------------------------------------------
-
-// What the player chose beyond the original; the host keeps them apart from
-// the game's files. All false is the original's behaviour.
-struct HostPreferences {
-  bool marks = false;          // every tile triangle shows a mark proper to its colour
-  bool pauseWhenAway = false;  // a turn pauses when the player goes away
-  bool keysWithMouse = false;  // the keyboard form's command keys act in the mouse form too
-  bool clearHints = false;     // the keyboard form's hints in a colour legible in every palette
-};
-
-// The preferences as they stand now; the game takes them when it draws a screen.
-HostPreferences HostPlayerPreferences();
 
 // The language of a first start, when there is no settings file yet: 0
 // Portuguese, 1 English (the game's own default).
@@ -84,13 +78,6 @@ int HostFirstStartLanguage();
 void HostSpeakerTone(unsigned frequency);  // sounds until HostSpeakerOff
 void HostSpeakerOff();
 void HostDelayMs(unsigned ms);              // returns after ms milliseconds
-
-struct HostTime { int hour, minute, second, hundredths; };
-struct HostDate { int year, month, day, dayOfWeek; };
-HostTime HostClockTime();
-HostDate HostClockDate();
-void HostSeedRandom();        // seeds the generator from the clock
-double HostRandomFraction();  // uniform in [0, 1)
 
 // ---- Text console (used only when graphics cannot start) --------------------
 
@@ -106,3 +93,45 @@ void HostReportError(const std::string& text);
 
 // Ends the program with the exit code.
 [[noreturn]] void HostExit(int code);
+
+// ======== Answered by the machine for every host (host/machine/machine.cpp) ==
+// A host defines none of these: it feeds the machine replay lines instead.
+
+// True while a key code waits in the queue. Never blocks, never waits.
+bool HostKeyAvailable();
+
+// Takes the next key code from the queue (a code page 437 character, or 0
+// followed by a PC scan code). Only called when HostKeyAvailable().
+uint8_t HostTakeKey();
+
+// True when a mouse driver answers.
+bool HostMousePresent();
+
+// Returns the number of left-button presses since the previous call and
+// clears it; x, y receive the position of the last press (screen pixels).
+int HostTakePresses(uint16_t& x, uint16_t& y);
+
+// True when the player went away from the game (the window lost focus or was
+// minimised, the page was hidden) and has not come back since; clears it, so
+// each absence is reported once. Going away and coming back are input events
+// that end HostWaitInput.
+bool HostTakeAway();
+
+// What the player chose beyond the original; the host keeps them apart from
+// the game's files. All false is the original's behaviour.
+struct HostPreferences {
+  bool marks = false;          // every tile triangle shows a mark proper to its colour
+  bool pauseWhenAway = false;  // a turn pauses when the player goes away
+  bool keysWithMouse = false;  // the keyboard form's command keys act in the mouse form too
+  bool clearHints = false;     // the keyboard form's hints in a colour legible in every palette
+};
+
+// The preferences as they stand now; the game takes them when it draws a screen.
+HostPreferences HostPlayerPreferences();
+
+struct HostTime { int hour, minute, second, hundredths; };
+struct HostDate { int year, month, day, dayOfWeek; };
+HostTime HostClockTime();
+HostDate HostClockDate();
+void HostSeedRandom();        // seeds the generator from the clock
+double HostRandomFraction();  // uniform in [0, 1)

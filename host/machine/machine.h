@@ -32,10 +32,9 @@ extern MachineState Machine;
 // absence checked) sees every input event that has arrived. So at the first
 // look after an input event, and at every look after the program's time
 // moved on since the previous one, the machine asks its host for the input
-// that arrived meanwhile: the replay host runs the busy lines due, a live
-// host hands over (and records as busy lines) the events it holds. Each
-// host defines it.
-void HostTakeArrivedInput();
+// that arrived meanwhile with HostTakeArrivedInput (host.h): the replay host
+// runs the busy lines due, a live host hands over (and records as busy
+// lines) the events it holds.
 
 // The clock moves on; past midnight the date does too.
 void AdvanceClock(int64_t ms);
