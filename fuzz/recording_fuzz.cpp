@@ -97,7 +97,7 @@ void Ini(const std::string& text) {
   Require(ReadPreferencesText(good, again).empty(), "the good lines alone are all good");
   HostPreferences back;
   Require(ReadPreferencesText(PreferencesText(read), back).empty(), "a written file is read whole");
-  for (const PreferenceName& p : PreferenceNames) {
+  for (const Preference& p : PreferenceTable) {
     Require(again.*p.flag == read.*p.flag, "the bad lines change nothing");
     Require(back.*p.flag == read.*p.flag, "a written file reads back the same");
   }

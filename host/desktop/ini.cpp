@@ -37,7 +37,7 @@ std::vector<int> ReadPreferencesText(const std::string& text, HostPreferences& p
 
 std::string PreferencesText(const HostPreferences& preferences) {
   std::string text = "# KORVALE's player preferences: name = on or off.\n";
-  for (const PreferenceName& p : PreferenceNames)
+  for (const Preference& p : PreferenceTable)
     text += std::string("\n# ") + p.about + "\n" + p.name + " = " + (preferences.*p.flag ? "on" : "off") + "\n";
   return text;
 }

@@ -4,41 +4,43 @@
 #include "host/preferences.h"
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
+#include <vector>
 
 namespace {
 
 struct Option {
-  const char* name;
+  std::string name;
   const char* argument;  // shown in --help; nullptr for a flag
   const char* help;
   void (*set)(DesktopOptions& options, const std::string& value);
+  const Preference* preference;  // the preference a flag turns from its default, or nullptr
 };
 
 // An argument that names a file or folder, made absolute against the folder
 // the game was started in.
 std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
 
-const Option Options[] = {
-    {"--dir", "DIR", "play in DIR (which must exist), keeping every file there",
-     [](DesktopOptions& o, const std::string& v) { o.dir = Absolute(v); }},
-    {"--ega", nullptr, "answer as an EGA card: 640 x 350, shown at 4:3",
-     [](DesktopOptions& o, const std::string&) { o.ega = true; }},
-    {"--fullscreen", nullptr, "start full screen (Alt+Enter toggles)",
-     [](DesktopOptions& o, const std::string&) { o.fullScreen = true; }},
-    {"--integer-scale", nullptr, "scale by whole factors only, with black borders",
-     [](DesktopOptions& o, const std::string&) { o.integerScale = true; }},
-    {"--marks", nullptr, PreferenceNames[0].about,
-     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::marks, true}); }},
-    {"--keys-with-mouse", nullptr, PreferenceNames[2].about,
-     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::keysWithMouse, true}); }},
-    {"--clear-hints", nullptr, PreferenceNames[3].about,
-     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::clearHints, true}); }},
-    {"--no-pause-when-away", nullptr, "do not pause a turn when the window loses focus",
-     [](DesktopOptions& o, const std::string&) { o.preferences.push_back({&HostPreferences::pauseWhenAway, false}); }},
-    {"--watch", "FILE", "play the recording FILE in the window; the game's files are not touched",
-     [](DesktopOptions& o, const std::string& v) { o.watch = Absolute(v); }},
-};
+// The fixed options, the preferences' flags (those that turn one on, then
+// those that turn one off), then --watch.
+const std::vector<Option> Options = [] {
+  std::vector<Option> options = {
+      {"--dir", "DIR", "play in DIR (which must exist), keeping every file there",
+       [](DesktopOptions& o, const std::string& v) { o.dir = Absolute(v); }, nullptr},
+      {"--ega", nullptr, "answer as an EGA card: 640 x 350, shown at 4:3",
+       [](DesktopOptions& o, const std::string&) { o.ega = true; }, nullptr},
+      {"--fullscreen", nullptr, "start full screen (Alt+Enter toggles)",
+       [](DesktopOptions& o, const std::string&) { o.fullScreen = true; }, nullptr},
+      {"--integer-scale", nullptr, "scale by whole factors only, with black borders",
+       [](DesktopOptions& o, const std::string&) { o.integerScale = true; }, nullptr},
+  };
+  for (bool onByDefault : {false, true})
+    for (const Preference& p : PreferenceTable)
+      if (p.on.desktop == onByDefault)
+        options.push_back({PreferenceFlagName(p), nullptr, onByDefault ? p.offHelp : p.about, nullptr, &p});
+  options.push_back({"--watch", "FILE", "play the recording FILE in the window; the game's files are not touched",
+                     [](DesktopOptions& o, const std::string& v) { o.watch = Absolute(v); }, nullptr});
+  return options;
+}();
 
 const Option* Find(const std::string& name) {
   for (const Option& option : Options)
@@ -81,7 +83,10 @@ OptionsResult ParseOptions(int argc, const char* const* argv, DesktopOptions& op
       return Bad(error, "option " + name + " takes no argument");
     }
     if (option->argument && value.empty()) return Bad(error, "option " + name + " needs " + option->argument);
-    option->set(options, value);
+    if (option->preference)
+      options.preferences.push_back({option->preference->flag, !option->preference->on.desktop});
+    else
+      option->set(options, value);
   }
   return OptionsResult::Run;
 }
@@ -90,7 +95,7 @@ std::string UsageText() {
   std::string text = "usage: korvale [OPTION]... [FILE]\nThe KORVALE tile puzzle in a window; a FILE given\n"
                      "alone is a recording to watch, as with --watch FILE.\n\n";
   for (const Option& option : Options) {
-    std::string left = std::string("  ") + option.name + (option.argument ? std::string(" ") + option.argument : "");
+    std::string left = "  " + option.name + (option.argument ? std::string(" ") + option.argument : "");
     left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
     text += left + option.help + "\n";
   }

@@ -5,6 +5,7 @@
 #include "host/desktop/folders.h"
 #include "host/desktop/ini.h"
 #include "host/desktop/system.h"
+#include "host/preferences.h"
 #include "io/files.h"
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-HostPreferences DesktopPreferences = [] {
-  HostPreferences p;
-  p.pauseWhenAway = true;  // being away is new to the game: a turn waits for the player
-  return p;
-}();
+HostPreferences DesktopPreferences = DefaultPreferences(&PreferenceDefaults::desktop);
 
 namespace {
 

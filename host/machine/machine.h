@@ -6,6 +6,7 @@
 // preference calls from this machine (machine.cpp).
 #pragma once
 #include "host/host.h"
+#include "host/preferences.h"
 #include <cstdint>
 #include <deque>
 
@@ -21,7 +22,7 @@ struct MachineState {
   int presses = 0;
   uint16_t pressX = 0, pressY = 0;
   bool quit = false;
-  HostPreferences preferences;  // all off unless a prefer line says otherwise
+  HostPreferences preferences = DefaultPreferences(&PreferenceDefaults::replay);  // until a prefer line
   bool away = false;            // the window went away and has not come back
   int64_t inputMs = 0;          // elapsedMs when the last input event but a busy one arrived
   int64_t lookMs = -1;          // elapsedMs at the last look since an input event, else -1

@@ -116,7 +116,11 @@ std::string Check(Verb verb, std::string_view word, const std::string& a) {
       const std::vector<std::string> words = WordsOf(a);
       HostPreferences any;
       bool ok = words.size() == 2 && FindPreference(any, words[0]) != nullptr && (words[1] == "on" || words[1] == "off");
-      return ok ? "" : "prefer takes marks, pause-when-away, keys-with-mouse or clear-hints, then on or off";
+      if (ok) return "";
+      std::string names;
+      for (const Preference& p : PreferenceTable)
+        names += std::string(names.empty() ? "" : &p == std::end(PreferenceTable) - 1 ? " or " : ", ") + p.name;
+      return "prefer takes " + names + ", then on or off";
     }
     case Verb::File:
     case Verb::Expect: {

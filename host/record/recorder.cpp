@@ -202,7 +202,7 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today) {
 void RecordSetUp(const std::string& line) { Add(line, true); }
 
 void RecordPreferences(const HostPreferences& now) {
-  for (const PreferenceName& p : PreferenceNames)
+  for (const Preference& p : PreferenceTable)
     if (!Rec.preferences || Machine.preferences.*p.flag != now.*p.flag)
       Add(std::string("prefer ") + p.name + (now.*p.flag ? " on" : " off"), !Rec.started);
   Rec.preferences = true;

@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
+#include "host/preferences.h"
 #include "host/record/recorder.h"
 #include "host/record/watch.h"
 #include "io/cp437.h"
@@ -35,7 +36,9 @@ EM_JS(void, JsTextEntry, (int waiting, const char* utf8), { KorvalePage.textEntr
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
 EM_JS(void, JsKeepUnstored, (), { KorvaleWeb.keepUnstored(); });
-EM_JS(int, JsPreferences, (), { return KorvaleWeb.preferenceBits(); });
+EM_JS(void, JsAddPreference, (const char* name, int on, const char* pt, const char* en),
+      { KorvaleWeb.addPreference(UTF8ToString(name), !!on, [UTF8ToString(pt), UTF8ToString(en)]); });
+EM_JS(int, JsPreference, (const char* name), { return KorvaleWeb.preferences()[UTF8ToString(name)] ? 1 : 0; });
 EM_JS(int, JsFirstStartLanguage, (), { return KorvaleWeb.firstStartLanguage(); });
 EM_JS(void, JsTone, (unsigned frequency), { KorvaleWeb.tone(frequency); });
 EM_JS(void, JsSilence, (), { KorvaleWeb.silence(); });
@@ -68,10 +71,11 @@ struct WebHost {
   std::unique_ptr<uint32_t[]> rgba;  // the frame in the canvas's RGBA bytes, a word a pixel, all written by HostPresent
 } W;
 
-// The page's preferences, one bit each in the order of HostPreferences.
+// The page's preferences, asked for by name.
 HostPreferences PagePreferences() {
-  const int bits = JsPreferences();
-  return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+  HostPreferences preferences;
+  for (const Preference& p : PreferenceTable) preferences.*p.flag = JsPreference(p.name) != 0;
+  return preferences;
 }
 
 // The replay line of the page's next input event, or "" when none waits.
@@ -208,6 +212,8 @@ int main() {
   std::string printable;
   for (int c = 0x20; c < 0x100; c++) printable += static_cast<char>(c);
   JsStart(Utf8FromCp437(printable).c_str());
+  // The page's box for each preference, at its stored value or the default.
+  for (const Preference& p : PreferenceTable) JsAddPreference(p.name, p.on.web, p.label[0], p.label[1]);
   // A recording to watch, handed over by the page: played in a folder of
   // the page's memory, so that the player's files are not touched.
   // One longer than a script may be, or one with no screen to show, is

@@ -204,35 +204,27 @@ var KorvaleWeb = {
   },
 
   // ---- Preferences, kept in the browser's storage ------------------------
-  // Names in the order of the program's HostPreferences; off unless in the defaults.
-  preferenceNames: ['marks', 'pause-when-away', 'keys-with-mouse', 'clear-hints'],
-  preferenceDefaults: { 'pause-when-away': true },
+  // The program tells each preference as it starts: its name, its default
+  // and its labels in the game's languages. What this page stored wins.
+  preferencesNow: {},
+  preferenceLabels: {},  // name: [Portuguese, English]
+  stored: null,          // what the storage held at the start
   storageKey: 'korvale-preferences',
 
-  // Read from the storage once; this page is the one that changes them.
-  preferences: function() {
-    if (!this.preferencesRead) {
-      var stored = {};
-      try { stored = JSON.parse(localStorage.getItem(this.storageKey)) || {}; } catch (e) {}
-      var self = this, result = {};
-      this.preferenceNames.forEach(function(name) {
-        result[name] = typeof stored[name] === 'boolean' ? stored[name] : !!self.preferenceDefaults[name];
-      });
-      this.preferencesRead = result;
+  addPreference: function(name, on, labels) {
+    if (!this.stored) {
+      try { this.stored = JSON.parse(localStorage.getItem(this.storageKey)) || {}; } catch (e) { this.stored = {}; }
     }
-    return Object.assign({}, this.preferencesRead);
+    this.preferencesNow[name] = typeof this.stored[name] === 'boolean' ? this.stored[name] : on;
+    this.preferenceLabels[name] = labels;
+    KorvalePage.addPreference(name, this.preferencesNow[name]);
   },
+
+  preferences: function() { return Object.assign({}, this.preferencesNow); },
 
   setPreference: function(name, on) {
-    var p = this.preferences();
-    p[name] = !!on;
-    this.preferencesRead = p;
-    try { localStorage.setItem(this.storageKey, JSON.stringify(p)); } catch (e) {}
-  },
-
-  preferenceBits: function() {
-    var p = this.preferences();
-    return this.preferenceNames.reduce(function(bits, name, i) { return bits | (p[name] ? 1 << i : 0); }, 0);
+    this.preferencesNow[name] = !!on;
+    try { localStorage.setItem(this.storageKey, JSON.stringify(this.preferencesNow)); } catch (e) {}
   },
 
   // The browser's first language: 0 Portuguese, 1 English.

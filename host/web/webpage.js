@@ -12,9 +12,7 @@ var KorvalePage = {
             '"Desativa mouse" no menu.',
       lineKeys: 'Clique ou toque nos botões da tela, ou use as teclas mostradas nela. Para colocar os dominós ' +
                 'por letra e número, escolha antes "Desativa mouse" no menu.',
-      preferences: 'Preferências',
-      preference: { 'marks': 'uma marca em cada cor dos dominós', 'pause-when-away': 'pausar ao sair da página',
-                    'keys-with-mouse': 'teclas também com o mouse', 'clear-hints': 'dicas do teclado legíveis' } },
+      preferences: 'Preferências' },
     { lang: 'en', fullscreen: 'Full screen', typed: 'Your name', ended: 'The game has ended.', again: 'Play again',
       elsewhere: 'The game is open in another tab.', takeOver: 'Play here', movedOn: 'The game went on in another tab.',
       storage: 'Records cannot be kept in this browser.',
@@ -22,9 +20,7 @@ var KorvalePage = {
             'in the menu first.',
       lineKeys: 'Click or tap the buttons on the screen, or press the keys shown there. To place tiles by ' +
                 'letter and digit, choose "Mouse off" in the menu first.',
-      preferences: 'Preferences',
-      preference: { 'marks': 'a mark on each tile colour', 'pause-when-away': 'pause when the page is left',
-                    'keys-with-mouse': 'keys with the mouse too', 'clear-hints': 'legible keyboard hints' } },
+      preferences: 'Preferences' },
   ],
   language: -1,
 
@@ -47,7 +43,7 @@ var KorvalePage = {
     summary.title = t.preferences;
     summary.setAttribute('aria-label', t.preferences);
     Array.from(this.preferences.querySelectorAll('label')).forEach(function(label) {
-      label.lastChild.textContent = ' ' + t.preference[label.firstChild.name];
+      label.lastChild.textContent = ' ' + KorvaleWeb.preferenceLabels[label.firstChild.name][language];
     });
     this.showCaption();
   },
@@ -278,24 +274,23 @@ var KorvalePage = {
     });
   },
 
-  // ---- The player's preferences: a box for each, stored by the host's side
-  // and taken by the game from the next screen it draws.
-  buildPreferences: function() {
-    var box = this.preferences.querySelector('.panel'), self = this, now = KorvaleWeb.preferences();
-    KorvaleWeb.preferenceNames.forEach(function(name) {
-      var label = document.createElement('label'), input = document.createElement('input');
-      input.type = 'checkbox';
-      input.name = name;
-      input.checked = now[name];
-      input.addEventListener('change', function() {
-        KorvaleWeb.setPreference(name, input.checked);
-        self.showCaption();
-        self.focusGame();
-      });
-      label.appendChild(input);
-      label.appendChild(document.createTextNode(''));
-      box.appendChild(label);
+  // ---- The player's preferences: a box for each, as the program tells
+  // them, stored by the host's side and taken by the game from the next
+  // screen it draws.
+  addPreference: function(name, on) {
+    var label = document.createElement('label'), input = document.createElement('input'), self = this;
+    input.type = 'checkbox';
+    input.name = name;
+    input.checked = on;
+    input.addEventListener('change', function() {
+      KorvaleWeb.setPreference(name, input.checked);
+      self.showCaption();
+      self.focusGame();
     });
+    label.appendChild(input);
+    label.appendChild(document.createTextNode(' ' + KorvaleWeb.preferenceLabels[name][this.language]));
+    this.preferences.querySelector('.panel').appendChild(label);
+    this.showCaption();
   },
 
   // ---- The end -------------------------------------------------------------
@@ -385,7 +380,6 @@ var KorvalePage = {
     this.entry = this.byId('entry');
     this.typed = this.byId('typed');
     this.preferences = this.byId('preferences');
-    this.buildPreferences();
     this.frame = document.createElement('canvas');
     this.fullscreen.hidden = !document.fullscreenEnabled;
     this.fullscreen.addEventListener('click', function() {

@@ -34,11 +34,11 @@ TEST(DesktopIni, GoodLinesSetAndBadOnesAreNumbered) {
 TEST(DesktopIni, ANewFilesTextIsTakenBackWhole) {
   for (int bits = 0; bits < 16; bits++) {
     HostPreferences written;
-    for (int i = 0; i < 4; i++) written.*PreferenceNames[i].flag = (bits >> i & 1) != 0;
+    for (size_t i = 0; i < std::size(PreferenceTable); i++) written.*PreferenceTable[i].flag = (bits >> i & 1) != 0;
     HostPreferences read;
     read.pauseWhenAway = !written.pauseWhenAway;
     EXPECT_TRUE(ReadPreferencesText(PreferencesText(written), read).empty());
-    for (const PreferenceName& p : PreferenceNames) EXPECT_EQ(read.*p.flag, written.*p.flag) << p.name;
+    for (const Preference& p : PreferenceTable) EXPECT_EQ(read.*p.flag, written.*p.flag) << p.name;
   }
 }
 
