@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct RecordEntry {
@@ -39,3 +40,21 @@ int32_t& CurrentMatchBest();
 // The table's 3,564 file bytes and back, field by field, little-endian.
 std::vector<uint8_t> EncodeRecordTable();
 void DecodeRecordTable(const std::vector<uint8_t>& bytes);
+
+// An entry of a records file's bytes: its list (0..8, board size outermost,
+// then colour level), its bytes, its score, and whether it is blank (the
+// entry of a cleared table, which no score entered).
+struct RecordFileEntry {
+  int list = 0;
+  std::string bytes;
+  int32_t score = 0;
+  bool blank = false;
+};
+
+// The entries that bytes (a records file's, of any length) holds whole, at
+// most the table's, in the file's order.
+std::vector<RecordFileEntry> RecordFileEntries(const std::vector<uint8_t>& bytes);
+
+// The entries of the table after that the table before did not hold (as
+// often), blank ones apart: the records that a run between them entered.
+std::vector<RecordFileEntry> EnteredRecords(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +16,6 @@
 namespace {
 
 constexpr size_t StampLength = 19;  // YYYY-MM-DD_HH-MM-SS
-constexpr size_t EntryBytes = 33, EntriesPerList = 12, Lists = 9;
 constexpr size_t ChunkBytes = 16 * 1024;        // a recording is read a chunk at a time
 constexpr size_t MostStartBytes = 16 << 20;     // beyond this, a recording counts as one with input
 
@@ -39,20 +37,6 @@ int NumberOf(const std::string& name) {
   if (rest[0] != '_' || !AllDigits(rest.substr(1)) || rest.size() > 6 || rest[1] == '0') return 0;
   const int number = std::stoi(rest.substr(1));
   return number >= 2 ? number : 0;
-}
-
-// The table's entries that hold a record, each with its list, counted.
-std::map<std::string, int> Entries(const std::vector<uint8_t>& table) {
-  std::string blank(EntryBytes, '\0');
-  blank[0] = 12;
-  std::fill(blank.begin() + 1, blank.begin() + 13, ' ');
-  std::map<std::string, int> entries;
-  for (size_t i = 0; i < Lists * EntriesPerList && (i + 1) * EntryBytes <= table.size(); i++) {
-    const std::string entry(table.begin() + static_cast<long>(i * EntryBytes),
-                            table.begin() + static_cast<long>((i + 1) * EntryBytes));
-    if (entry != blank) entries[static_cast<char>(i / EntriesPerList) + entry]++;
-  }
-  return entries;
 }
 
 // True when the line (a whole line of a recording) tells that the run had
@@ -122,11 +106,12 @@ RunStart ReadRunStart(int fd) {
 
 bool HoldsStandingRecord(const std::vector<uint8_t>& start, const std::vector<uint8_t>& next,
                          const std::vector<uint8_t>& now) {
-  const std::map<std::string, int> before = Entries(start), after = Entries(next), standing = Entries(now);
-  for (const auto& [entry, count] : after) {
-    const auto old = before.find(entry);
-    if ((old == before.end() || old->second < count) && standing.count(entry)) return true;
-  }
+  const std::vector<RecordFileEntry> standing = RecordFileEntries(now);
+  for (const RecordFileEntry& entered : EnteredRecords(start, next))
+    if (std::any_of(standing.begin(), standing.end(), [&entered](const RecordFileEntry& e) {
+          return e.list == entered.list && e.bytes == entered.bytes;
+        }))
+      return true;
   return false;
 }
 

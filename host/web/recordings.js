@@ -48,25 +48,20 @@ var KorvaleRecordings = {
     return bytes;
   },
 
+  // The best score that the run entered in the records (null when none),
+  // as the module reads the records files before and after it.
+  enteredScore: function(before, after) {
+    if (!after || !runtimeInitialized) return null;
+    HEAPU8.set(before.concat(after), _KorvaleAskBuffer(before.length + after.length));
+    return _KorvaleEnteredScore(before.length) || null;
+  },
+
   // Date and time, board size and colour count at the start, and the best
   // score the run entered in the records (null when none).
   summary: function(text) {
     var clock = /^clock (\d\d:\d\d)/m.exec(text), date = /^date (\S+)/m.exec(text);
     var cfg = this.bytesOf(text, 'file', 'KORVALE.CFG') || [2, 0, 4, 0];
-    var before = this.bytesOf(text, 'file', 'KORVALE.REC') || [], after = this.bytesOf(text, 'expect', 'KORVALE.REC');
-    var entries = function(table) {
-      var list = [];
-      for (var at = 0; at + 33 <= table.length && at < 108 * 33; at += 33)
-        list.push({ key: Math.floor(at / 33 / 12) + ':' + table.slice(at, at + 33).join(','),
-                    score: table[at + 13] | table[at + 14] << 8 | table[at + 15] << 16 | table[at + 16] << 24 });
-      return list;
-    };
-    var old = entries(before).map(function(e) { return e.key; }), best = null;
-    entries(after || []).forEach(function(e) {
-      var i = old.indexOf(e.key);
-      if (i >= 0) old.splice(i, 1);
-      else if (e.score > 0 && (best === null || e.score > best)) best = e.score;
-    });
+    var best = this.enteredScore(this.bytesOf(text, 'file', 'KORVALE.REC') || [], this.bytesOf(text, 'expect', 'KORVALE.REC'));
     return { when: (date ? date[1] : '') + ' ' + (clock ? clock[1] : ''), board: cfg[0] | cfg[1] << 8,
              colours: cfg[2] | cfg[3] << 8, score: best };
   },

@@ -6,6 +6,7 @@
 #include "host/machine/text.h"
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
+#include "records/records.h"
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -132,6 +133,17 @@ RunStart StartOf(const fs::path& file) {
 
 // Only the first lines are read: the records line's digits (its first 3,564
 // bytes), and whether a line of input follows the set-up.
+TEST(RecordsEntered, AreTheLaterTablesNewEntriesAsOftenAsNew) {
+  const Bytes before = Table({{0, 50}}), after = Table({{0, 50}, {1, 50}, {2, 70}, {12, 90}});
+  std::vector<std::pair<int, int32_t>> entered;
+  for (const RecordFileEntry& e : EnteredRecords(before, after)) entered.push_back({e.list, e.score});
+  EXPECT_EQ(entered, (std::vector<std::pair<int, int32_t>>{{0, 50}, {0, 70}, {1, 90}}));
+  EXPECT_TRUE(EnteredRecords(after, after).empty());
+  EXPECT_TRUE(EnteredRecords(after, before).empty()) << "blank entries are entered by nobody";
+  EXPECT_EQ(RecordFileEntries(Bytes(after.begin(), after.begin() + 40)).size(), 1u) << "only whole entries";
+  EXPECT_EQ(RecordFileEntries(after).size(), 108u);
+}
+
 TEST(RecordingsKept, ReadOnlyTheRecordsAtTheStartAndWhetherInputCame) {
   const fs::path dir = FreshFolder("start");
   const std::string longTable(2 * 3564, 'A'), help(300000, '4');
