@@ -6,6 +6,7 @@
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
 #include "host/preferences.h"
+#include "host/record/keeping.h"
 #include "host/record/recorder.h"
 #include "host/record/watch.h"
 #include "io/cp437.h"
@@ -205,6 +206,18 @@ void HostExit(int code) {
   FinishRecording();
   JsFinish(code);
   __builtin_unreachable();
+}
+
+// The keeping rule over every recording, once the page has read the stored
+// ones into the folder (after the first frame; the start's rule saw only
+// those a page that went had kept). No input is taken before.
+extern "C" EMSCRIPTEN_KEEPALIVE void KeepStoredRecordings() {
+  const int folder = OpenRecordingsFolder("recordings");
+  if (folder < 0) return;
+  std::vector<uint8_t> table;
+  ReadFileStart(RecordsFileName, false, RecordTableBytes, table);
+  KeepRecordings(folder, table, OrdinaryRunsKept);
+  close(folder);
 }
 
 int main() {

@@ -90,8 +90,10 @@ var KorvaleWeb = {
   },
 
   // The next input event into fields (two ints): 0 none, 1 a key (its codes),
-  // 2 a click (x, y), 3 away, 4 back.
+  // 2 a click (x, y), 3 away, 4 back. None before the stored recordings are
+  // read (readRecordings).
   takeInput: function(fields) {
+    if (!this.recordingsLoaded) return 0;
     var event = this.input.shift(), f = fields >> 2;
     if (!event) return 0;
     if (event[0] === 'key' || event[0] === 'click') this.played = true;
@@ -149,6 +151,7 @@ var KorvaleWeb = {
   // A page that goes waits for no store (it would never finish).
   waitInput: async function() {
     if (!this.played) this.showFrame();
+    if (!this.recordingsLoaded) await this.recordingsRead;
     await Promise.race([this.syncFiles(false), this.gone]);
     this.showFrame();
     await Promise.race([this.syncFiles(true), this.gone]);
@@ -241,8 +244,10 @@ var KorvaleWeb = {
   unstoredSeq: 0,    // counts the writes of that key; 0 when it holds nothing of this page's
 
   // The player's files into the folder, which becomes the working folder:
-  // IndexedDB's (the connection was asked for in prepare), then what a page
-  // that went kept in localStorage, then this page's help texts.
+  // IndexedDB's but the recordings (the connection was asked for in
+  // prepare), then what a page that went kept in localStorage, then this
+  // page's help texts. The stored recordings are read after them, while the
+  // game starts (readRecordings).
   loadFiles: async function() {
     if (!this.alone) {  // a watch asked for that could not be read: the game plays, with the lock
       if (Module.firstLock) Module.firstLock = Module.requestLock({ signal: AbortSignal.timeout(1000) });
@@ -259,7 +264,7 @@ var KorvaleWeb = {
       else callback(null);
     };
     FS.mount(store, {}, dir);
-    if (await this.sync(true)) this.storedStamps = this.stamps();
+    if (await this.sync(true, this.readStore.bind(this, false))) this.storedStamps = this.stamps();
     this.takeUnstored();
     // The help texts come with the page; the folder gets this page's copy.
     FS.readdir('/help').forEach(function(name) {
@@ -271,14 +276,60 @@ var KorvaleWeb = {
     });
     FS.chdir(dir);
     this.loaded = true;
+    this.recordingsRead = this.readRecordings();
+  },
+
+  // The stored recordings into the folder, behind the game's first frame;
+  // then the keeping rule over them all. Every later store waits for it
+  // (one store runs at a time), as a store removes from IndexedDB what the
+  // folder lacks; the waits take no input before it, as the run's recording
+  // is made at its first input.
+  readRecordings: async function() {
+    var read = [];
+    if (await this.sync(true, this.readStore.bind(this, read))) {
+      var now = this.stamps(), stored = this.storedStamps;
+      read.forEach(function(path) { stored[path] = now[path]; });
+    }
+    _KeepStoredRecordings();
+    if (KorvaleRecordings.details && KorvaleRecordings.details.open) KorvaleRecordings.fill();
+    this.recordingsLoaded = true;
+  },
+
+  // Reads from IndexedDB the files that the folder lacks: without read, all
+  // but the recordings; with it, the recordings, their paths put in read.
+  // A file that the folder holds (one a page that went kept) stays as it is.
+  readStore: function(read, done) {
+    var inRecordings = this.folder + '/recordings';
+    IDBFS.getRemoteSet({ mountpoint: this.folder }, function(error, remote) {
+      if (error) return done(error);
+      var paths = Object.keys(remote.entries).filter(function(path) {
+        var recording = path === inRecordings || path.indexOf(inRecordings + '/') === 0;
+        return recording === !!read && !FS.analyzePath(path).exists;
+      }).sort();  // a folder before its files
+      if (paths.length === 0) return done(null);
+      var failed = null, t = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readonly'), files = t.objectStore(IDBFS.DB_STORE_NAME);
+      var fail = function(e) { if (!failed) done(failed = e || new Error('the saved files could not be read')); };
+      t.onerror = function(e) { e.preventDefault(); fail(t.error); };
+      t.oncomplete = function() { if (!failed) done(null); };
+      paths.forEach(function(path) {
+        IDBFS.loadRemoteEntry(files, path, function(error, entry) {
+          if (error) return fail(error);
+          IDBFS.storeLocalEntry(path, entry, function(error) {
+            if (error) return fail(error);
+            if (read) read.push(path);
+          });
+        });
+      });
+    });
   },
 
   // Resolves true when the files were read from, or stored in, IndexedDB.
   // Any failure (no IndexedDB, no room, an error, an abort, a connection the
   // browser closed) resolves false: it is said beside the game until a store
   // succeeds, the files stay in memory, and the next store tries again on a
-  // new connection. One store runs at a time.
-  sync: function(fromStore) {
+  // new connection. One store runs at a time. work, when given, reads part
+  // of the store in place of FS.syncfs.
+  sync: function(fromStore, work) {
     var self = this;
     this.syncing = (this.syncing || Promise.resolve()).then(function() {
       return new Promise(function(resolve) {
@@ -292,7 +343,8 @@ var KorvaleWeb = {
         self.syncDone = done;
         self.storing = true;
         try {
-          FS.syncfs(fromStore, done);
+          if (work) work(done);
+          else FS.syncfs(fromStore, done);
         } catch (e) {
           done(e);
         }
