@@ -66,7 +66,7 @@ void FineWithMessage(const std::string& message) {
   ShowMessageStrip(message, Text(MsgFinedIn));
   ShowNumber(X(522), Y(470), Scoring.LastFine);
   SetTextJustify(CenterText, CenterText);
-  FineSound();
+  FineSound(Settings.SoundOn != 0);
   WaitClickOrKey();
   ClearMessageStrip();
   DrawPanelValues();
@@ -74,7 +74,7 @@ void FineWithMessage(const std::string& message) {
 }
 
 void PassTile() {
-  ClickSound();
+  ClickSound(Settings.SoundOn != 0);
   Board.Counters.Left--;
   Board.Counters.Passed++;
   TakeFine();

@@ -69,7 +69,7 @@ void DrawTile(int column, int row, Tile tile, bool withSound) {
     if (Preferences.marks)
       DrawMark(tile.colour[side], (xc + triangle[1].x + triangle[2].x) / 3, (yc + triangle[1].y + triangle[2].y) / 3);
   }
-  if (withSound) PlacementSound();
+  if (withSound) PlacementSound(Settings.SoundOn != 0);
 }
 
 void NewRandomTile() {
@@ -83,21 +83,21 @@ void RotateLeft() {
   Tile& t = Tiles.CurrentTile;
   t = MakeTile(t.colour[SideRight], t.colour[SideBottom], t.colour[SideLeft], t.colour[SideTop]);
   DrawTile(PreviewColumn, PreviewRow, t, false);
-  ClickSound();
+  ClickSound(Settings.SoundOn != 0);
 }
 
 void RotateRight() {
   Tile& t = Tiles.CurrentTile;
   t = MakeTile(t.colour[SideLeft], t.colour[SideTop], t.colour[SideRight], t.colour[SideBottom]);
   DrawTile(PreviewColumn, PreviewRow, t, false);
-  ClickSound();
+  ClickSound(Settings.SoundOn != 0);
 }
 
 void MirrorTile() {
   Tile& t = Tiles.CurrentTile;
   std::swap(t.colour[SideRight], t.colour[SideLeft]);
   DrawTile(PreviewColumn, PreviewRow, t, false);
-  MirrorSound();
+  MirrorSound(Settings.SoundOn != 0);
   if (Tiles.MirrorDivisor == 1) {
     Tiles.MirrorDivisor = 4;
     Board.Counters.Mirrored++;

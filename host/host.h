@@ -73,6 +73,10 @@ bool HostQuitRequested();
 // Portuguese, 1 English (the game's own default).
 int HostFirstStartLanguage();
 
+// The game speaks language from now on (0 Portuguese, any other English):
+// told at start and at each switch, for the host's own texts.
+void HostLanguage(int language);
+
 // ---- Speaker and time -------------------------------------------------------
 
 void HostSpeakerTone(unsigned frequency);  // sounds until HostSpeakerOff

@@ -9,6 +9,7 @@ HostPreferences Preferences;
 void TakePreferences() { Preferences = HostPlayerPreferences(); }
 bool PlayerWentAway() { return HostTakeAway(); }
 int16_t FirstStartLanguage() { return HostFirstStartLanguage() == 0 ? 0 : 1; }
+void TellLanguage(int16_t language) { HostLanguage(language); }
 
 void WaitForInput() {
   PresentIfChanged();

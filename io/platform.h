@@ -34,6 +34,8 @@ void TakePreferences();
 bool PlayerWentAway();
 // The language of a first start (no settings file): 0 Portuguese, 1 English.
 int16_t FirstStartLanguage();
+// Tells the host the language the game speaks from now on.
+void TellLanguage(int16_t language);
 // The name entry waits for typed text, holding text so far; then it ends.
 void AwaitTypedText(const std::string& text);
 void EndTypedText();

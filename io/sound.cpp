@@ -1,7 +1,6 @@
 // Synchronous tones: each effect starts and ends with the speaker silent.
 #include "io/sound.h"
 #include "io/platform.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -12,28 +11,28 @@ void Tone(unsigned frequency, unsigned ms) {
 
 }  // namespace
 
-void PlacementSound() {
-  if (!Settings.SoundOn) return;
+void PlacementSound(bool on) {
+  if (!on) return;
   Tone(1800, 30);
   SpeakerOff();
 }
 
-void ClickSound() {
-  if (!Settings.SoundOn) return;
+void ClickSound(bool on) {
+  if (!on) return;
   Tone(1400, 5);
   SpeakerOff();
 }
 
-void MirrorSound() {
-  if (!Settings.SoundOn) return;
+void MirrorSound(bool on) {
+  if (!on) return;
   for (unsigned i = 1; i <= 8; i++) {
     Tone(800 + 14 * i * i, 9 - i);
     SpeakerOff();
   }
 }
 
-void FineSound() {
-  if (!Settings.SoundOn) return;
+void FineSound(bool on) {
+  if (!on) return;
   for (unsigned i = 1; i <= 10; i++) Tone(2200 - 120 * i, 6);
   SpeakerOff();
 }

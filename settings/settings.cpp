@@ -53,10 +53,11 @@ void LoadSettings() {
     // A first start speaks the player's language, as the host knows it.
     Settings.Language = FirstStartLanguage();
     ReplaceFile(SettingsFileName, EncodeSettings(Settings), false);
-    return;
+  } else {
+    if (bytes.size() < RecordSize) RuntimeError(IoReadError, SettingsFileName);
+    Settings = DecodeSettings(bytes);
   }
-  if (bytes.size() < RecordSize) RuntimeError(IoReadError, SettingsFileName);
-  Settings = DecodeSettings(bytes);
+  TellLanguage(Settings.Language);
 }
 
 void SaveSettings() { ReplaceFile(SettingsFileName, EncodeSettings(Settings), false); }
@@ -69,4 +70,5 @@ void StoreSwitchedLanguage() {
   bytes[7] = 0;
   ReplaceFile(SettingsFileName, bytes, false);
   Settings.Language = language;
+  TellLanguage(language);
 }

@@ -2,8 +2,8 @@
 // change, in the game's language.
 #include "host/desktop/notice.h"
 #include "host/desktop/video.h"
+#include "host/host.h"
 #include "io/cp437.h"
-#include "settings/settings.h"
 #include <cstdio>
 
 namespace {
@@ -14,7 +14,9 @@ struct Texts { const char *paused, *pace, *ended; };
 constexpr Texts Portuguese{"em pausa", "ritmo", "fim: pressione uma tecla"};
 constexpr Texts English{"paused", "pace", "the recording has ended: press a key"};
 
-const Texts& InLanguage() { return Settings.Language == 0 ? Portuguese : English; }
+int Language = 1;  // the game's, as it tells it
+
+const Texts& InLanguage() { return Language == 0 ? Portuguese : English; }
 
 // 2x, 1/8x; halves and quarters as their signs.
 std::string PaceText(double pace) {
@@ -26,6 +28,8 @@ std::string PaceText(double pace) {
 }
 
 }  // namespace
+
+void HostLanguage(int language) { Language = language; }
 
 void ShowWatchState(bool paused, double pace, bool resumed) {
   const Texts& t = InLanguage();

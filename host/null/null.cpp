@@ -44,6 +44,7 @@ void HostWaitInput() {
 void HostTakeArrivedInput() {}
 bool HostQuitRequested() { return Machine.quit; }
 int HostFirstStartLanguage() { return 1; }
+void HostLanguage(int) {}
 
 // ---- Speaker and time: silence; a delay only moves the machine's clock on.
 void HostSpeakerTone(unsigned) {}

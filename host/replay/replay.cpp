@@ -105,6 +105,7 @@ bool HostQuitRequested() { return Machine.quit || Signalled; }
 
 // The replay host has no locale: a first start takes the game's default.
 int HostFirstStartLanguage() { return 1; }
+void HostLanguage(int) {}
 
 void HostSpeakerTone(unsigned frequency) { Trace("tone " + std::to_string(frequency)); }
 void HostSpeakerOff() { Trace("silence"); }

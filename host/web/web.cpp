@@ -12,7 +12,6 @@
 #include "io/cp437.h"
 #include "io/files.h"
 #include "records/records.h"
-#include "settings/settings.h"
 #include "shell/shell.h"
 #include <emscripten.h>
 #include <cstdio>
@@ -70,6 +69,7 @@ enum InputKind { NoInput = 0, KeyInput = 1, ClickInput = 2, AwayInput = 3, BackI
 
 struct WebHost {
   std::unique_ptr<uint32_t[]> rgba;  // the frame in the canvas's RGBA bytes, a word a pixel, all written by HostPresent
+  int language = 1;                   // the game's, as it tells it
 } W;
 
 // The page's preferences, asked for by name.
@@ -115,7 +115,7 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
     rgba[k] = (colours[k] >> 16 & 0xFF) | (colours[k] & 0xFF00) | (colours[k] & 0xFF) << 16 | 0xFF000000u;
   uint32_t* out = W.rgba.get();
   for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++) out[i] = rgba[pixels[i] & 15];
-  JsFrame(reinterpret_cast<const uint8_t*>(W.rgba.get()), Settings.Language);
+  JsFrame(reinterpret_cast<const uint8_t*>(W.rgba.get()), W.language);
 }
 
 void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], int hotX, int hotY) {
@@ -171,6 +171,7 @@ void HostTakeArrivedInput() {
 bool HostQuitRequested() { return Machine.quit; }
 
 int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
+void HostLanguage(int language) { W.language = language; }
 
 void HostSpeakerTone(unsigned frequency) { JsTone(frequency); }
 void HostSpeakerOff() { JsSilence(); }

@@ -5,6 +5,13 @@
 namespace {
 
 // The replay host writes the speaker trace to standard output.
+std::string Trace(void (*effect)(bool), bool soundOn) {
+  testing::internal::CaptureStdout();
+  effect(soundOn);
+  return testing::internal::GetCapturedStdout();
+}
+
+// The game-over tones take no flag: they sound whatever the setting says.
 std::string Trace(void (*effect)(), bool soundOn) {
   Settings.SoundOn = soundOn ? 1 : 0;
   testing::internal::CaptureStdout();
@@ -16,7 +23,7 @@ std::string Trace(void (*effect)(), bool soundOn) {
 }  // namespace
 
 TEST(Sound, EffectsPlayTheirExactTones) {
-  struct Case { const char* name; void (*effect)(); const char* trace; };
+  struct Case { const char* name; void (*effect)(bool); const char* trace; };
   const Case cases[] = {
       {"placement", PlacementSound, "tone 1800\ndelay 30\nsilence\n"},
       {"click", ClickSound, "tone 1400\ndelay 5\nsilence\n"},
