@@ -2,9 +2,23 @@
 #include "io/platform.h"
 #include "host/host.h"
 #include "screen/graph/graph.h"
-#include "shell/shell.h"
 
 HostPreferences Preferences;
+
+namespace {
+
+void NothingToSave() {}
+void (*SaveBeforeTheEnd)() = NothingToSave;
+
+}  // namespace
+
+void OnQuitRequest(void (*save)()) { SaveBeforeTheEnd = save; }
+
+void EndProgram() {
+  CloseGraph();
+  ClearTextScreen();
+  TerminateProgram(0);
+}
 
 void TakePreferences() { Preferences = HostPlayerPreferences(); }
 bool PlayerWentAway() { return HostTakeAway(); }
@@ -14,7 +28,10 @@ void TellLanguage(int16_t language) { HostLanguage(language); }
 void WaitForInput() {
   PresentIfChanged();
   if (!HostQuitRequested()) HostWaitInput();
-  if (HostQuitRequested()) ShutdownProgram();
+  if (HostQuitRequested()) {
+    SaveBeforeTheEnd();
+    EndProgram();
+  }
 }
 
 uint8_t ConsoleReadKey() {

@@ -41,5 +41,10 @@ void AwaitTypedText(const std::string& text);
 void EndTypedText();
 
 // Blocks until input arrives; the frame is shown first. A quit request (the
-// window closed, SIGINT, SIGTERM) runs the shutdown from here.
+// window closed, SIGINT, SIGTERM) ends the program from here, as the shutdown
+// does: save (set by the layer above with OnQuitRequest; the shell saves the
+// records), then EndProgram.
 void WaitForInput();
+void OnQuitRequest(void (*save)());
+// Closes graphics, clears the text screen and ends with exit code 0.
+[[noreturn]] void EndProgram();

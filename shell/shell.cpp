@@ -74,11 +74,17 @@ void MainMenu() {
   while (Input.LastKey != '9');
 }
 
-void ShutdownProgram() {
+namespace {
+
+void SaveLoadedRecords() {
   if (Records.Loaded) SaveRecords();
-  CloseGraph();
-  ClearTextScreen();
-  TerminateProgram(0);
+}
+
+}  // namespace
+
+void ShutdownProgram() {
+  SaveLoadedRecords();
+  EndProgram();
 }
 
 void StartUp() {
@@ -93,6 +99,8 @@ void StartUp() {
 }
 
 void KorvaleMain() {
+  // A quit request at any wait shuts down as Quit does.
+  OnQuitRequest(SaveLoadedRecords);
   StartUp();
   MainMenu();
   ShutdownProgram();

@@ -8,5 +8,6 @@ void StartUp();
 void RunSetup();
 void MainMenu();
 // Saves the records (once they are loaded), closes graphics, clears the text
-// screen and ends with exit code 0. Also run when the window is closed.
+// screen and ends with exit code 0. A wait runs the same when the window is
+// closed.
 [[noreturn]] void ShutdownProgram();
