@@ -12,9 +12,6 @@
 
 namespace {
 
-void Push(uint8_t code) { QueueInput(KeyLine(code)); }
-void PushExtended(uint8_t scanCode) { QueueInput(KeyLine(0, scanCode)); }
-
 // The text event that SDL makes of a key that gives its own code (Alt+N
 // would also type "n") is dropped: one key, one code.
 // True when the next event is text, the text that the key just pressed typed.
@@ -37,53 +34,49 @@ bool IsAltGr(const SDL_Keysym& key) {
   return !(text[0] != 0 && text[1] == 0 && std::tolower(static_cast<unsigned char>(text[0])) == key.sym);
 }
 
-// The PC scan code of a key without a character, or 0. The keypad's keys
-// are cursor keys while Num Lock is off.
-uint8_t ExtendedCode(const SDL_Keysym& key) {
-  const SDL_Scancode s = key.scancode;
-  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
-  switch (s) {
-    case SDL_SCANCODE_F11: return 0x85;
-    case SDL_SCANCODE_F12: return 0x86;
-    case SDL_SCANCODE_HOME: return 0x47;
-    case SDL_SCANCODE_UP: return 0x48;
-    case SDL_SCANCODE_PAGEUP: return 0x49;
-    case SDL_SCANCODE_LEFT: return 0x4B;
-    case SDL_SCANCODE_RIGHT: return 0x4D;
-    case SDL_SCANCODE_END: return 0x4F;
-    case SDL_SCANCODE_DOWN: return 0x50;
-    case SDL_SCANCODE_PAGEDOWN: return 0x51;
-    case SDL_SCANCODE_INSERT: return 0x52;
-    case SDL_SCANCODE_DELETE: return 0x53;
-    default: break;
-  }
-  if (key.mod & KMOD_NUM) return 0;
-  switch (s) {
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    default: return 0;
-  }
+// The keys of the DOS key table that SDL's keys are, by position; the
+// keypad's keys are cursor keys while Num Lock is off.
+struct SdlKey {
+  SDL_Scancode scancode;
+  const char* name;
+};
+constexpr SdlKey NamedKeys[] = {
+    {SDL_SCANCODE_RETURN, "Enter"}, {SDL_SCANCODE_KP_ENTER, "Enter"}, {SDL_SCANCODE_ESCAPE, "Esc"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDL_SCANCODE_TAB, "Tab"}, {SDL_SCANCODE_F1, "F1"},
+    {SDL_SCANCODE_F2, "F2"}, {SDL_SCANCODE_F3, "F3"}, {SDL_SCANCODE_F4, "F4"}, {SDL_SCANCODE_F5, "F5"},
+    {SDL_SCANCODE_F6, "F6"}, {SDL_SCANCODE_F7, "F7"}, {SDL_SCANCODE_F8, "F8"}, {SDL_SCANCODE_F9, "F9"},
+    {SDL_SCANCODE_F10, "F10"}, {SDL_SCANCODE_F11, "F11"}, {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_HOME, "Home"}, {SDL_SCANCODE_UP, "Up"}, {SDL_SCANCODE_PAGEUP, "PgUp"},
+    {SDL_SCANCODE_LEFT, "Left"}, {SDL_SCANCODE_RIGHT, "Right"}, {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_DOWN, "Down"}, {SDL_SCANCODE_PAGEDOWN, "PgDn"}, {SDL_SCANCODE_INSERT, "Ins"},
+    {SDL_SCANCODE_DELETE, "Del"},
+};
+constexpr SdlKey KeypadKeys[] = {
+    {SDL_SCANCODE_KP_7, "Home"}, {SDL_SCANCODE_KP_8, "Up"},    {SDL_SCANCODE_KP_9, "PgUp"},
+    {SDL_SCANCODE_KP_4, "Left"}, {SDL_SCANCODE_KP_6, "Right"}, {SDL_SCANCODE_KP_1, "End"},
+    {SDL_SCANCODE_KP_2, "Down"}, {SDL_SCANCODE_KP_3, "PgDn"},  {SDL_SCANCODE_KP_0, "Ins"},
+    {SDL_SCANCODE_KP_PERIOD, "Del"},
+};
+
+template <size_t N>
+constexpr bool AllInTable(const SdlKey (&keys)[N]) {
+  for (const SdlKey& k : keys)
+    if (!FindDosKey(k.name)) return false;
+  return true;
+}
+static_assert(AllInTable(NamedKeys) && AllInTable(KeypadKeys), "every key named is in the DOS key table");
+
+// The table's key that an SDL key is, or nullptr.
+const DosKey* NamedKey(const SDL_Keysym& key) {
+  for (const SdlKey& k : NamedKeys)
+    if (k.scancode == key.scancode) return FindDosKey(k.name);
+  if (key.mod & KMOD_NUM) return nullptr;
+  for (const SdlKey& k : KeypadKeys)
+    if (k.scancode == key.scancode) return FindDosKey(k.name);
+  return nullptr;
 }
 
-// The control code of Enter, Esc, Backspace and Tab, or 0.
-uint8_t ControlCode(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return 0x0D;
-    case SDL_SCANCODE_ESCAPE: return 0x1B;
-    case SDL_SCANCODE_BACKSPACE: return 0x08;
-    case SDL_SCANCODE_TAB: return 0x09;
-    default: return 0;
-  }
-}
+void Push(const DosKey& key) { QueueInput(key.extended ? KeyLine(0, key.code) : KeyLine(key.code)); }
 
 // Keys that type a character arrive as text events; a key-down gives a code
 // only for the keys without one and for Alt+letter and Ctrl+letter. AltGr is
@@ -91,22 +84,15 @@ uint8_t ControlCode(SDL_Scancode s) {
 void KeyDown(const SDL_Keysym& key) {
   const bool alt = (key.mod & KMOD_ALT) && !IsAltGr(key);
   const bool ctrl = key.mod & KMOD_CTRL;
-  const uint8_t control = ControlCode(key.scancode);
-  if (alt && control == 0x0D) {
+  const DosKey* named = NamedKey(key);
+  if (alt && named && named->name == "Enter") {
     ToggleFullScreen();
-  } else if (control) {
-    Push(control);
-  } else if (uint8_t extended = ExtendedCode(key)) {
-    PushExtended(extended);
+  } else if (named) {
+    Push(*named);
   } else if (alt != ctrl) {
     // Alt or Ctrl with another key types nothing.
-    if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
-      const int letter = key.sym - SDLK_a;
-      if (alt)
-        PushExtended(LetterScanCodes[letter]);
-      else
-        Push(static_cast<uint8_t>(letter + 1));
-    }
+    if (key.sym >= SDLK_a && key.sym <= SDLK_z)
+      Push(*FindDosKey(std::string(alt ? "Alt+" : "Ctrl+") + static_cast<char>('A' + (key.sym - SDLK_a))));
   } else {
     return;
   }
@@ -141,7 +127,7 @@ void HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
-      for (char c : Cp437Typed(event.text.text)) Push(static_cast<uint8_t>(c));
+      for (char c : Cp437Typed(event.text.text)) QueueInput(KeyLine(static_cast<uint8_t>(c)));
       break;
     case SDL_KEYDOWN:
       if (Watching())

@@ -1,23 +1,11 @@
-// Key names of the replay language and the DOS key codes they stand for.
+// Key names of the replay language: those of the DOS key table, a code in
+// hexadecimal, and a typed character.
 #include "host/machine/keys.h"
 #include "io/cp437.h"
 #include "io/keycodes.h"
 #include <cstdlib>
 
 namespace {
-
-struct NamedKey { const char* name; uint8_t first, second; bool extended; };
-constexpr NamedKey Named[] = {
-    {"Enter", 0x0D, 0, false}, {"Esc", 0x1B, 0, false},  {"Backspace", 0x08, 0, false},
-    {"Tab", 0x09, 0, false},   {"Space", 0x20, 0, false}, {"F1", 0, 0x3B, true},
-    {"F2", 0, 0x3C, true},     {"F3", 0, 0x3D, true},     {"F4", 0, 0x3E, true},
-    {"F5", 0, 0x3F, true},     {"F6", 0, 0x40, true},     {"F7", 0, 0x41, true},
-    {"F8", 0, 0x42, true},     {"F9", 0, 0x43, true},     {"F10", 0, 0x44, true},
-    {"F11", 0, 0x85, true},    {"F12", 0, 0x86, true},    {"Home", 0, 0x47, true},
-    {"Up", 0, 0x48, true},     {"PgUp", 0, 0x49, true},   {"Left", 0, 0x4B, true},
-    {"Right", 0, 0x4D, true},  {"End", 0, 0x4F, true},    {"Down", 0, 0x50, true},
-    {"PgDn", 0, 0x51, true},   {"Ins", 0, 0x52, true},    {"Del", 0, 0x53, true},
-};
 
 bool ParseHexByte(const std::string& text, uint8_t& value) {
   if (text.size() < 3 || text.size() > 4 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
@@ -32,12 +20,10 @@ bool ParseHexByte(const std::string& text, uint8_t& value) {
 
 bool KeyCodesOf(const std::string& name, std::vector<uint8_t>& codes) {
   codes.clear();
-  for (const NamedKey& k : Named)
-    if (name == k.name) {
-      codes.push_back(k.first);
-      if (k.extended) codes.push_back(k.second);
-      return true;
-    }
+  if (const DosKey* key = FindDosKey(name)) {
+    codes = key->extended ? std::vector<uint8_t>{0, key->code} : std::vector<uint8_t>{key->code};
+    return true;
+  }
   uint8_t value = 0;
   if (ParseHexByte(name, value)) {
     codes.push_back(value);
@@ -45,14 +31,6 @@ bool KeyCodesOf(const std::string& name, std::vector<uint8_t>& codes) {
   }
   if (name.rfind("ext ", 0) == 0 && ParseHexByte(name.substr(4), value)) {
     codes = {0, value};
-    return true;
-  }
-  bool alt = name.rfind("Alt+", 0) == 0, ctrl = name.rfind("Ctrl+", 0) == 0;
-  if (alt || ctrl) {
-    std::string letter = name.substr(alt ? 4 : 5);
-    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') return false;
-    int index = letter[0] - 'A';
-    codes = alt ? std::vector<uint8_t>{0, LetterScanCodes[index]} : std::vector<uint8_t>{static_cast<uint8_t>(index + 1)};
     return true;
   }
   std::string character;

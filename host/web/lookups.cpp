@@ -1,9 +1,11 @@
-// What the page asks the module, so that no fact of the game's files is
-// written again in its JavaScript.
+// What the page asks the module, so that no fact of the game's keys or
+// files is written again in its JavaScript.
+#include "io/keycodes.h"
 #include "records/records.h"
 #include <emscripten.h>
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,4 +30,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int32_t KorvaleEnteredScore(int before) {
                                                  {Asked.begin() + static_cast<long>(split), Asked.end()}))
     best = std::max(best, e.score);
   return best;
+}
+
+// The DOS key table as JSON, name -> codes: {"Enter":[13],"F1":[0,59],...}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* KorvaleKeyTable() {
+  static std::string table;
+  if (table.empty()) {
+    for (const DosKey& key : DosKeys)
+      table += (table.empty() ? "{\"" : ",\"") + std::string(key.name) + "\":[" + (key.extended ? "0," : "") +
+               std::to_string(key.code) + "]";
+    table += "}";
+  }
+  return table.c_str();
 }

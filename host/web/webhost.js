@@ -4,17 +4,15 @@
 // IndexedDB. The page around the screen is webpage.js (KorvalePage).
 var KorvaleWeb = {
   // ---- Keys: DOS key codes (a character, or 0 and a PC scan code) ---------
-  // Keys without a character: their PC scan codes.
-  scanCodes: {
-    F1: 0x3B, F2: 0x3C, F3: 0x3D, F4: 0x3E, F5: 0x3F, F6: 0x40, F7: 0x41, F8: 0x42,
-    F9: 0x43, F10: 0x44, F11: 0x85, F12: 0x86, Home: 0x47, ArrowUp: 0x48, PageUp: 0x49,
-    ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F, ArrowDown: 0x50, PageDown: 0x51,
-    Insert: 0x52, Delete: 0x53,
+  // The game's table of DOS keys, from the module at start: name -> codes.
+  dosKeys: {},
+  // The table's names of the browser's keys without a character.
+  keyNames: {
+    Enter: 'Enter', Escape: 'Esc', Backspace: 'Backspace', Tab: 'Tab', F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4',
+    F5: 'F5', F6: 'F6', F7: 'F7', F8: 'F8', F9: 'F9', F10: 'F10', F11: 'F11', F12: 'F12', Home: 'Home',
+    ArrowUp: 'Up', PageUp: 'PgUp', ArrowLeft: 'Left', ArrowRight: 'Right', End: 'End', ArrowDown: 'Down',
+    PageDown: 'PgDn', Insert: 'Ins', Delete: 'Del',
   },
-  controlCodes: { Enter: 0x0D, Escape: 0x1B, Backspace: 0x08, Tab: 0x09 },
-  // Scan codes of the letter keys A..Z, for Alt+letter.
-  letterScans: [0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C],
   cp437: new Map(),  // character -> code page 437 code, from the game's table
   // Input events waiting for the program's waits, one taken per wait:
   // ['key', code] or ['key', 0, scan code], ['click', x, y], ['away'], ['back'].
@@ -34,18 +32,22 @@ var KorvaleWeb = {
     return m ? Number(m[m.length - 1]) : -1;
   },
 
+  // The codes of the table's key of that name; none when it has no such key.
+  keyCodes: function(name) {
+    return this.dosKeys.hasOwnProperty(name) ? this.dosKeys[name].slice() : [];
+  },
+
   // The codes of one key event; none for keys the game cannot see.
   codesOf: function(e) {
     if (e.metaKey) return [];
     var altGr = e.ctrlKey && e.altKey;
     if (!altGr && (e.ctrlKey || e.altKey)) {
       var letter = this.letterIndex(e), digit = this.digitOf(e);
-      if (e.altKey && letter < 0 && digit >= 0) return [0, 0x77 + (digit || 10)];  // Alt+1 78h .. Alt+0 81h
+      if (e.altKey && letter < 0 && digit >= 0) return this.keyCodes('Alt+' + digit);
       if (letter < 0) return [];
-      return e.altKey ? [0, this.letterScans[letter]] : [letter + 1];
+      return this.keyCodes((e.altKey ? 'Alt+' : 'Ctrl+') + String.fromCharCode(65 + letter));
     }
-    if (e.key in this.controlCodes) return [this.controlCodes[e.key]];
-    if (e.key in this.scanCodes) return [0, this.scanCodes[e.key]];
+    if (this.keyNames.hasOwnProperty(e.key)) return this.keyCodes(this.keyNames[e.key]);
     var code = this.cp437.get(e.key);
     return code === undefined ? [] : [code];
   },
@@ -614,10 +616,11 @@ var KorvaleWeb = {
     this.alone = Promise.all([this.playAlone(), opened]);
   },
 
-  // The program starts: the game's table of typed characters.
+  // The program starts: the game's tables of typed characters and of DOS keys.
   start: function(cp437) {
     var self = this;
     Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
+    this.dosKeys = JSON.parse(UTF8ToString(_KorvaleKeyTable()));
     this.prepare();
   },
 };

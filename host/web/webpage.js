@@ -254,7 +254,7 @@ var KorvalePage = {
   onTyped: function() {
     var was = Array.from(this.typedText), now = Array.from(this.typed.value), same = 0;
     while (same < was.length && same < now.length && was[same] === now[same]) same++;
-    var codes = was.slice(same).map(function() { return 0x08; });
+    var codes = [].concat.apply([], was.slice(same).map(function() { return KorvaleWeb.keyCodes('Backspace'); }));
     now.slice(same).forEach(function(ch) {
       var code = KorvaleWeb.cp437.get(ch);
       if (code !== undefined) codes.push(code);
@@ -390,7 +390,7 @@ var KorvalePage = {
     this.entry.addEventListener('submit', function(e) {
       // An on-screen keyboard's Enter that came as no key event.
       e.preventDefault();
-      KorvaleWeb.queueKeys([0x0D]);
+      KorvaleWeb.queueKeys(KorvaleWeb.keyCodes('Enter'));
     });
     this.byId('again').addEventListener('click', function() { location.reload(); });
     window.addEventListener('resize', function() { self.refit(); });

@@ -6,6 +6,7 @@
 #include "host/machine/text.h"
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
+#include "io/keycodes.h"
 #include "records/records.h"
 #include <algorithm>
 #include <fcntl.h>
@@ -32,6 +33,20 @@ TEST(RecordingLines, EveryKeyLineGivesBackItsCodes) {
     const std::string line = KeyLine(0, static_cast<uint8_t>(scan));
     ASSERT_TRUE(KeyCodesOf(line.substr(4), codes)) << line;
     EXPECT_EQ(codes, (std::vector<uint8_t>{0, static_cast<uint8_t>(scan)})) << line;
+  }
+}
+
+TEST(RecordingLines, EveryKeyOfTheTableIsNamedOnceAndGivesItsCodes) {
+  for (const DosKey& key : DosKeys) {
+    const std::string name(key.name);
+    EXPECT_EQ(FindDosKey(key.name), &key) << name << " is named once";
+    std::vector<uint8_t> codes;
+    ASSERT_TRUE(KeyCodesOf(name, codes)) << name;
+    EXPECT_EQ(codes, (key.extended ? std::vector<uint8_t>{0, key.code} : std::vector<uint8_t>{key.code})) << name;
+  }
+  for (const char* name : {"Alt+a", "Ctrl+1", "Alt+", "F13", "enter"}) {
+    std::vector<uint8_t> codes;
+    EXPECT_FALSE(KeyCodesOf(name, codes)) << name;
   }
 }
 

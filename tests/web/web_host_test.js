@@ -390,6 +390,9 @@ async function main() {
       Object.assign({ code: '', ctrlKey: false, altKey: false, shiftKey: false, metaKey: false }, c.event))), KeyCases);
     KeyCases.forEach((c, i) => check(JSON.stringify(codes[i]) === JSON.stringify(c.codes),
       `key ${JSON.stringify(c.event)} gives [${c.codes}]`, `got [${codes[i]}]`));
+    const unknown = await page.evaluate(() =>
+      Object.values(KorvaleWeb.keyNames).filter((name) => !KorvaleWeb.dosKeys.hasOwnProperty(name)));
+    check(unknown.length === 0, "every browser key the page names is in the module's key table", unknown.join(' '));
 
     check(page.errors.length === 0, 'the page reports no error', page.errors.join('; '));
     await checkPreferences(browser, url, o, work, check);
