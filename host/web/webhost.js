@@ -5,7 +5,8 @@
 var KorvaleWeb = {
   // ---- Keys: DOS key codes (a character, or 0 and a PC scan code) ---------
   // The game's table of DOS keys, from the module at start: name -> codes.
-  dosKeys: {},
+  dosKeys: null,
+  early: [],  // key events before the program started, which hands the table
   // The table's names of the browser's keys without a character.
   keyNames: {
     Enter: 'Enter', Escape: 'Esc', Backspace: 'Backspace', Tab: 'Tab', F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4',
@@ -34,7 +35,7 @@ var KorvaleWeb = {
 
   // The codes of the table's key of that name; none when it has no such key.
   keyCodes: function(name) {
-    return this.dosKeys.hasOwnProperty(name) ? this.dosKeys[name].slice() : [];
+    return this.dosKeys && this.dosKeys.hasOwnProperty(name) ? this.dosKeys[name].slice() : [];
   },
 
   // The codes of one key event; none for keys the game cannot see.
@@ -74,7 +75,8 @@ var KorvaleWeb = {
     if (t === typed && !e.ctrlKey && !e.altKey &&
         (e.key.length === 1 || ['Backspace', 'Unidentified', 'Process', 'Dead'].includes(e.key))) return;
     if (this.isGameKey(e)) e.preventDefault();
-    this.queueKeys(this.codesOf(e));
+    if (this.dosKeys) this.queueKeys(this.codesOf(e));
+    else this.early.push(e);
   },
 
   // Codes of one or more keys (an extended key is 0 and its scan code).
@@ -619,8 +621,12 @@ var KorvaleWeb = {
   // The program starts: the game's tables of typed characters and of DOS keys.
   start: function(cp437) {
     var self = this;
-    Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
     this.dosKeys = JSON.parse(UTF8ToString(_KorvaleKeyTable()));
+    // A character typed before the start types nothing: the table of typed
+    // characters comes after the early keys.
+    this.early.forEach(function(e) { self.queueKeys(self.codesOf(e)); });
+    this.early = [];
+    Array.from(cp437).forEach(function(ch, i) { self.cp437.set(ch, 0x20 + i); });
     this.prepare();
   },
 };
