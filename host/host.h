@@ -121,6 +121,11 @@ int HostTakePresses(uint16_t& x, uint16_t& y);
 // that end HostWaitInput.
 bool HostTakeAway();
 
+// True when the host asks the game to save what a sudden end would lose (the
+// page was hidden, and may never come back); clears it. The request ends
+// HostWaitInput as an input event does; the game saves, then waits on.
+bool HostTakeSaveRequest();
+
 // What the player chose beyond the original; the host keeps them apart from
 // the game's files. All false is the original's behaviour.
 struct HostPreferences {

@@ -12,7 +12,7 @@ void (*SaveBeforeTheEnd)() = NothingToSave;
 
 }  // namespace
 
-void OnQuitRequest(void (*save)()) { SaveBeforeTheEnd = save; }
+void OnSuddenEnd(void (*save)()) { SaveBeforeTheEnd = save; }
 
 void EndProgram() {
   CloseGraph();
@@ -28,6 +28,10 @@ void TellLanguage(int16_t language) { HostLanguage(language); }
 void WaitForInput() {
   PresentIfChanged();
   if (!HostQuitRequested()) HostWaitInput();
+  while (HostTakeSaveRequest()) {
+    SaveBeforeTheEnd();
+    if (!HostQuitRequested()) HostWaitInput();
+  }
   if (HostQuitRequested()) {
     SaveBeforeTheEnd();
     EndProgram();

@@ -40,11 +40,13 @@ void TellLanguage(int16_t language);
 void AwaitTypedText(const std::string& text);
 void EndTypedText();
 
-// Blocks until input arrives; the frame is shown first. A quit request (the
-// window closed, SIGINT, SIGTERM) ends the program from here, as the shutdown
-// does: save (set by the layer above with OnQuitRequest; the shell saves the
-// records), then EndProgram.
+// Blocks until input arrives; the frame is shown first. What a sudden end
+// would lose is saved by save, which the layer above sets with OnSuddenEnd
+// (the shell saves the records): when the host asks for it (a hidden page),
+// and then waiting goes on; and at a quit request (the window closed,
+// SIGINT, SIGTERM), which ends the program from here as the shutdown does:
+// save, then EndProgram.
 void WaitForInput();
-void OnQuitRequest(void (*save)());
+void OnSuddenEnd(void (*save)());
 // Closes graphics, clears the text screen and ends with exit code 0.
 [[noreturn]] void EndProgram();

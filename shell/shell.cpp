@@ -99,8 +99,8 @@ void StartUp() {
 }
 
 void KorvaleMain() {
-  // A quit request at any wait shuts down as Quit does.
-  OnQuitRequest(SaveLoadedRecords);
+  // A quit request at any wait shuts down as Quit does; a hidden page saves too.
+  OnSuddenEnd(SaveLoadedRecords);
   StartUp();
   MainMenu();
   ShutdownProgram();

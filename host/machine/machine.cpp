@@ -57,6 +57,12 @@ bool HostTakeAway() {
   return away;
 }
 
+bool HostTakeSaveRequest() {
+  const bool requested = Machine.saveRequested;
+  Machine.saveRequested = false;
+  return requested;
+}
+
 HostPreferences HostPlayerPreferences() { return Machine.preferences; }
 
 HostTime HostClockTime() {

@@ -70,6 +70,7 @@ enum InputKind { NoInput = 0, KeyInput = 1, ClickInput = 2, AwayInput = 3, BackI
 struct WebHost {
   std::unique_ptr<uint32_t[]> rgba;  // the frame in the canvas's RGBA bytes, a word a pixel, all written by HostPresent
   int language = 1;                   // the game's, as it tells it
+  bool hidden = false;                // the page was hidden: the game was asked to save first
 } W;
 
 // The page's preferences, asked for by name.
@@ -131,7 +132,8 @@ void HostTextEntry(bool waiting, const std::string& cp437Text) {
 // One input event per wait, as the replay host delivers them (the others
 // wait for the next look or wait); preferences changed on the page
 // meanwhile are recorded before it. A hidden page may never come back: the
-// records are written as at a quit, the player went away (once there was
+// game is asked to save its records as at a quit (the wait returns, and the
+// game comes back to it once it saved), the player went away (once there was
 // input; at this wait, or at a look before it), and the recording ends for
 // now as if the window were closed then; the page keeps at once what
 // IndexedDB does not hold yet, and the next wait stores it.
@@ -145,8 +147,12 @@ void HostWaitInput() {
     return;
   }
   for (;;) {
-    const bool hidden = JsWaitInput() == PageHidden;
-    if (hidden && Records.Loaded) SaveRecords();
+    const bool hidden = W.hidden;
+    if (!hidden && JsWaitInput() == PageHidden) {
+      W.hidden = Machine.saveRequested = true;
+      return;
+    }
+    W.hidden = false;
     const std::string line = NextInputLine();
     if (!line.empty()) {
       RecordPreferences(PagePreferences());
