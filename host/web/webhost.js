@@ -610,11 +610,15 @@ var KorvaleWeb = {
     if (!this.watchingAsked) this.askForFiles();  // a watch plays in memory: no lock, no store
   },
 
-  // The lock, and meanwhile the store's connection.
+  // The lock, and meanwhile the store's connection (the one the page's head
+  // opened, else a new one).
   askForFiles: function() {
     var self = this;
     this.guardStore();
-    var opened = new Promise(function(resolve) { IDBFS.getDB(self.folder, function() { resolve(); }); });
+    var opened = (Module.storeOpened || Promise.resolve(null)).then(function(db) {
+      if (db && !IDBFS.dbs[self.folder]) IDBFS.dbs[self.folder] = db;
+      return new Promise(function(resolve) { IDBFS.getDB(self.folder, function() { resolve(); }); });
+    });
     this.alone = Promise.all([this.playAlone(), opened]);
   },
 
