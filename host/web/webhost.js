@@ -304,26 +304,26 @@ var KorvaleWeb = {
   // A file that the folder holds (one a page that went kept) stays as it is.
   readStore: function(read, done) {
     var inRecordings = this.folder + '/recordings';
-    IDBFS.getRemoteSet({ mountpoint: this.folder }, function(error, remote) {
+    IDBFS.getDB(this.folder, function(error, db) {
       if (error) return done(error);
-      var paths = Object.keys(remote.entries).filter(function(path) {
-        var recording = path === inRecordings || path.indexOf(inRecordings + '/') === 0;
-        return recording === !!read && !FS.analyzePath(path).exists;
-      }).sort();  // a folder before its files
-      if (paths.length === 0) return done(null);
-      var failed = null, t = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readonly'), files = t.objectStore(IDBFS.DB_STORE_NAME);
+      var failed = null, t = db.transaction([IDBFS.DB_STORE_NAME], 'readonly'), files = t.objectStore(IDBFS.DB_STORE_NAME);
       var fail = function(e) { if (!failed) done(failed = e || new Error('the saved files could not be read')); };
       t.onerror = function(e) { e.preventDefault(); fail(t.error); };
       t.oncomplete = function() { if (!failed) done(null); };
-      paths.forEach(function(path) {
-        IDBFS.loadRemoteEntry(files, path, function(error, entry) {
-          if (error) return fail(error);
-          IDBFS.storeLocalEntry(path, entry, function(error) {
+      files.getAllKeys().onsuccess = function(e) {  // the paths, at once
+        e.target.result.filter(function(path) {
+          var recording = path === inRecordings || path.indexOf(inRecordings + '/') === 0;
+          return recording === !!read && !FS.analyzePath(path).exists;
+        }).sort().forEach(function(path) {  // a folder before its files
+          IDBFS.loadRemoteEntry(files, path, function(error, entry) {
             if (error) return fail(error);
-            if (read) read.push(path);
+            IDBFS.storeLocalEntry(path, entry, function(error) {
+              if (error) return fail(error);
+              if (read) read.push(path);
+            });
           });
         });
-      });
+      };
     });
   },
 
