@@ -99,6 +99,7 @@ std::vector<RecordFileEntry> RecordFileEntries(const std::vector<uint8_t>& bytes
   std::vector<uint8_t> blank;
   PutEntry(blank, RecordEntry());
   std::vector<RecordFileEntry> entries;
+  entries.reserve(std::min(bytes.size(), RecordTableBytes) / EntryBytes);
   for (size_t i = 0; (i + 1) * EntryBytes <= std::min(bytes.size(), RecordTableBytes); i++) {
     const uint8_t* p = bytes.data() + i * EntryBytes;
     entries.push_back({static_cast<int>(i / PerList), std::string(reinterpret_cast<const char*>(p), EntryBytes),
@@ -109,7 +110,8 @@ std::vector<RecordFileEntry> RecordFileEntries(const std::vector<uint8_t>& bytes
 
 std::vector<RecordFileEntry> EnteredRecords(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
   std::map<std::pair<int, std::string>, int> held;
-  for (const RecordFileEntry& e : RecordFileEntries(before)) held[{e.list, e.bytes}]++;
+  for (const RecordFileEntry& e : RecordFileEntries(before))
+    if (!e.blank) held[{e.list, e.bytes}]++;
   std::vector<RecordFileEntry> entered;
   for (RecordFileEntry& e : RecordFileEntries(after))
     if (!e.blank && held[{e.list, e.bytes}]-- <= 0) entered.push_back(std::move(e));
