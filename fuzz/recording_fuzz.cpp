@@ -11,6 +11,7 @@
 #include "host/record/keeping.h"
 #include "host/record/watch.h"
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,15 +38,17 @@ void Watch(const std::string& text) {
 }
 
 // A name is a recording's only when RecordingName gives it back from the
-// numbers in it; a name made of numbers in their fields is one.
+// numbers in it (or gave it, with the former suffix); a name made of
+// numbers in their fields is one.
 void Name(const std::string& name) {
   if (IsRecordingName(name)) {
     int f[7] = {0, 0, 0, 0, 0, 0, 1};
     const int parsed = std::sscanf(name.c_str(), "%4d-%2d-%2d_%2d-%2d-%2d_%d", &f[0], &f[1], &f[2], &f[3], &f[4],
                                    &f[5], &f[6]);
     Require(parsed >= 6, "a recording's name holds its start");
-    Require(RecordingName(f[0], f[1], f[2], f[3], f[4], f[5], f[6]) == name,
-            "a recording's name is one that RecordingName gives");
+    const std::string given = RecordingName(f[0], f[1], f[2], f[3], f[4], f[5], f[6]);
+    const std::string former = given.substr(0, given.size() - std::strlen(RecordingSuffix)) + FormerRecordingSuffix;
+    Require(name == given || name == former, "a recording's name is one that RecordingName gives or gave");
   }
   int f[7];
   uint32_t g[7] = {0, 0, 0, 0, 0, 0, 0};

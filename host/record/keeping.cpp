@@ -23,15 +23,24 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// The number after the stamp (1 for the plain name); 0 for no recording's name.
+bool EndsWith(const std::string& name, std::string_view suffix) {
+  return name.size() >= StampLength + suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The number after the stamp (1 for the plain name); 0 for no recording's
+// name, in the form the recorder gives now or gave before.
 int NumberOf(const std::string& name) {
-  if (name.size() < StampLength + 4 || name.compare(name.size() - 4, 4, ".txt") != 0) return 0;
+  const std::string_view suffix = EndsWith(name, RecordingSuffix)      ? RecordingSuffix
+                                  : EndsWith(name, FormerRecordingSuffix) ? FormerRecordingSuffix
+                                                                          : "";
+  if (suffix.empty()) return 0;
   for (size_t i = 0; i < StampLength; i++) {
     const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
     const char expected = i == 10 ? '_' : '-';
     if (separator ? name[i] != expected : !std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
   }
-  const std::string rest = name.substr(StampLength, name.size() - 4 - StampLength);
+  const std::string rest = name.substr(StampLength, name.size() - suffix.size() - StampLength);
   if (rest.empty()) return 1;
   // Only the names RecordingName gives: _2 and up, no leading zero.
   if (rest[0] != '_' || !AllDigits(rest.substr(1)) || rest.size() > 6 || rest[1] == '0') return 0;
@@ -70,7 +79,7 @@ void RemoveFile(int folder, const std::string& name) {
 std::string RecordingName(int year, int month, int day, int hour, int minute, int second, int number) {
   char name[48];
   std::snprintf(name, sizeof name, "%04d-%02d-%02d_%02d-%02d-%02d", year, month, day, hour, minute, second);
-  return std::string(name) + (number > 1 ? "_" + std::to_string(number) : "") + ".txt";
+  return std::string(name) + (number > 1 ? "_" + std::to_string(number) : "") + RecordingSuffix;
 }
 
 bool IsRecordingName(const std::string& name) { return NumberOf(name) > 0; }
@@ -141,9 +150,12 @@ void KeepRecordings(int folder, const std::vector<uint8_t>& table, size_t ordina
   } else if (listing >= 0) {
     close(listing);
   }
-  // Newest first; a run without input goes at once.
+  // Newest first (of one start and number, the name given now is the later
+  // one); a run without input goes at once.
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-    return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    return a.stamp != b.stamp     ? a.stamp > b.stamp
+           : a.number != b.number ? a.number > b.number
+                                  : a.name.size() > b.name.size();
   });
   const std::vector<uint8_t> now(table.begin(),
                                  table.begin() + static_cast<long>(std::min(table.size(), RecordTableBytes)));

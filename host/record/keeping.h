@@ -15,11 +15,19 @@
 // How many runs without a standing record are kept.
 constexpr size_t OrdinaryRunsKept = 20;
 
+// A recording's name ends in RecordingSuffix, longer than any other
+// type's suffix so that a file manager knows it by name; the recorder gave
+// FormerRecordingSuffix before, and such recordings are still kept.
+constexpr const char* RecordingSuffix = ".korvale.txt";
+constexpr const char* FormerRecordingSuffix = ".txt";
+
 // The file name of a recording started at that date and time, with a
-// number after it when an earlier run took the plain name.
+// number after it when an earlier run took the plain name:
+// 2026-12-20_15-22-54.korvale.txt, 2026-12-20_15-22-54_2.korvale.txt.
 std::string RecordingName(int year, int month, int day, int hour, int minute, int second, int number);
 
-// True for the names RecordingName makes; no other file is ever removed.
+// True for the names RecordingName makes, and for the same names with the
+// former suffix; no other file is ever removed.
 bool IsRecordingName(const std::string& name);
 
 // What the rule reads of a recording (an open regular file): its set-up

@@ -3,9 +3,10 @@
 # Installs the build into WORK_DIR/root (prefix /usr) and checks the list of
 # installed files, the validators' verdicts, the man pages, the installed
 # programs' --version, the recordings' MIME type (a real recording, made by
-# the installed game under Xvfb, found by its name and by its first line, and
-# opened by the desktop file), and the .deb that cpack makes: the same files,
-# and dependencies that name the shared libraries linked.
+# the installed game under Xvfb, found by its name and by its first line
+# with the system's types beside it, and opened by the desktop file), and
+# the .deb that cpack makes: the same files, and dependencies that name the
+# shared libraries linked.
 set -euo pipefail
 build=$1 work=$2
 fail() { echo "install_test: $*" >&2; exit 1; }
@@ -88,12 +89,17 @@ wait "$game" || { cat "$work/game.err"; fail "the installed game did not quit"; 
 kill "$server"
 recordings=("$work"/game/recordings/*.txt)
 [ ${#recordings[@]} -eq 1 ] && [ -s "${recordings[0]}" ] || fail "the game left no one recording"
+[[ $(basename "${recordings[0]}") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\.korvale\.txt$ ]] ||
+  fail "the recording's name is $(basename "${recordings[0]}")"
 # Its type, by its name, by its first line under another name, and a text
-# file's for a contrast, as a desktop that reads only the installed data
-# sees them; the desktop file opens it.
+# file's for a contrast, as GLib sees them in a database of the system's
+# types (*.txt among them) and the installed game's, as a real install has
+# it; the desktop file opens it.
 xdg=$work/xdg
-mkdir -p "$xdg"
-cp -r "$root/usr/share/mime" "$root/usr/share/applications" "$xdg/"
+mkdir -p "$xdg/mime/packages"
+cp /usr/share/mime/packages/*.xml "$root/usr/share/mime/packages/$id.xml" "$xdg/mime/packages/"
+[ -f "$xdg/mime/packages/freedesktop.org.xml" ] || fail "the system's MIME database has no freedesktop.org.xml"
+cp -r "$root/usr/share/applications" "$xdg/"
 update-mime-database "$xdg/mime"
 # (It notes on standard error that the folder is none of the user's.)
 update-desktop-database "$xdg/applications" 2>"$work/desktop-database.err" ||

@@ -77,12 +77,18 @@ TEST(RecordingLines, TextSplitsIntoLinesWordsAndNumbers) {
 }
 
 TEST(RecordingNames, AreTheStartDateAndTime) {
-  EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 1), "2026-03-04_05-06-07.txt");
-  EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 2), "2026-03-04_05-06-07_2.txt");
-  for (const char* name : {"2026-03-04_05-06-07.txt", "2026-03-04_05-06-07_12.txt"}) EXPECT_TRUE(IsRecordingName(name));
+  EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 1), "2026-03-04_05-06-07.korvale.txt");
+  EXPECT_EQ(RecordingName(2026, 3, 4, 5, 6, 7, 2), "2026-03-04_05-06-07_2.korvale.txt");
+  // The names given now, and those the recorder gave before.
+  for (const char* name : {"2026-03-04_05-06-07.korvale.txt", "2026-03-04_05-06-07_12.korvale.txt",
+                           "2026-03-04_05-06-07.txt", "2026-03-04_05-06-07_12.txt"})
+    EXPECT_TRUE(IsRecordingName(name)) << name;
   for (const char* name : {"notes.txt", "2026-03-04_05-06-07", "2026-03-04-05-06-07.txt", "2026-03-04_05-06-07_.txt",
                            "2026-03-04_05-06-07_x.txt", "x2026-03-04_05-06-07.txt",
-                           "2026-03-04_05-06-07_1.txt", "2026-03-04_05-06-07_02.txt"})
+                           "2026-03-04_05-06-07_1.txt", "2026-03-04_05-06-07_02.txt",
+                           "notes.korvale.txt", "2026-03-04_05-06-07.korvale", "2026-03-04_05-06-07_1.korvale.txt",
+                           "2026-03-04_05-06-07_02.korvale.txt", "2026-03-04_05-06-07.korvale_2.txt",
+                           "2026-03-04_05-06-07.KORVALE.txt", "2026-03-04_05-06-07.x.korvale.txt"})
     EXPECT_FALSE(IsRecordingName(name)) << name;
 }
 
@@ -187,8 +193,8 @@ TEST(RecordingsKept, RunsWithStandingRecordsAndTheNewestOthers) {
   const fs::path dir = FreshFolder("keep");
   // Now the table holds the scores 90 and 50 (70 was entered, then pushed out).
   const Bytes now = Table({{0, 90}, {1, 50}});
-  // Old runs: one entered 50 and was killed, one entered 70, one nothing,
-  // one 90 (70 went).
+  // Old runs, named as the recorder named them before: one entered 50 and
+  // was killed, one entered 70, one nothing, one 90 (70 went).
   Write(dir / "2020-01-01_10-00-00.txt", Recording(Table({})));
   Write(dir / "2020-01-01_10-00-00_2.txt", Recording(Table({{0, 50}}), Table({{0, 70}, {1, 50}})));
   Write(dir / "2020-01-01_10-00-00_10.txt", Recording(Table({{0, 70}, {1, 50}}), Table({{0, 70}, {1, 50}})));
@@ -267,7 +273,7 @@ TEST(Recorder, WritesEachInputAtOnceAndTakesAProvisionalEndingBack) {
   StartRecording("recordings", {23, 59, 59, 99}, {2024, 2, 28, 3});
   RecordSetUp("mouse on");
   RecordInput("key 4");
-  const fs::path file = dir / "recordings" / "2024-02-28_23-59-59.txt";
+  const fs::path file = dir / "recordings" / "2024-02-28_23-59-59.korvale.txt";
   const std::string first = Text(file);
   EXPECT_EQ(first.rfind("key 4\n"), first.size() - 6) << "written before the wait returns";
   for (const char* line : {"\nclock 23:59:59.99\n", "\ndate 2024-02-28\n", "\nmouse on\n", "\nfile KORVALE.CFG 020004000700010001\n"})
@@ -300,7 +306,7 @@ TEST(Recorder, AFailedWriteLeavesOnlyWholeLines) {
   const fs::path dir = fs::temp_directory_path() / ("korvale-recorder-torn-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const fs::path file = dir / "recordings" / "2024-02-28_23-59-59.txt";
+  const fs::path file = dir / "recordings" / "2024-02-28_23-59-59.korvale.txt";
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || !std::freopen("/dev/null", "w", stderr)) _exit(99);
@@ -343,7 +349,7 @@ TEST(Recorder, MakesTheFileAtThePlayersFirstInput) {
   RecordInput("back");
   RecordInput("key 4");
   FinishRecording();
-  const std::string text = Text(dir / "recordings" / "2024-03-01_10-00-00.txt");
+  const std::string text = Text(dir / "recordings" / "2024-03-01_10-00-00.korvale.txt");
   const size_t away = text.find("\naway\n"), back = text.find("\nback\n"), key = text.find("\nkey 4\n");
   EXPECT_NE(text.find("# A KORVALE run"), std::string::npos);
   EXPECT_TRUE(away != std::string::npos && away < back && back < key && key != std::string::npos) << text;
