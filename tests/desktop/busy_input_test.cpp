@@ -31,15 +31,6 @@ std::vector<uint8_t> LowestScores() {
   return table;
 }
 
-std::string RecordingIn(const std::string& dir) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir + "/recordings")) files.push_back(entry.path());
-  EXPECT_EQ(files.size(), 1u);
-  if (files.empty()) return "";
-  const std::vector<uint8_t> bytes = ReadBytes(files[0].string());
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // The replay host's shot at the end of script, run on the files given.
 Shot ShotOf(const std::string& name, const std::vector<uint8_t>& records, const std::string& script) {
   const std::string dir = FreshDir(name, true);

@@ -1,5 +1,7 @@
 #include "desktop_harness.h"
 #include "replay_runner.h"
+// Before X11, whose macros (None, Bool) clash with GoogleTest.
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sstream>
 #include <thread>
@@ -379,5 +382,14 @@ int DesktopRun::WaitExit(double seconds) {
 
 std::string DesktopRun::Output() const {
   const std::vector<uint8_t> bytes = ReadBytes((logDir.empty() ? dir : logDir) + "/stdout.txt");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string RecordingIn(const std::string& dir) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/recordings")) files.push_back(entry.path());
+  EXPECT_EQ(files.size(), 1u);
+  if (files.empty()) return "";
+  const std::vector<uint8_t> bytes = ReadBytes(files[0].string());
   return std::string(bytes.begin(), bytes.end());
 }

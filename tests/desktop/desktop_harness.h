@@ -99,3 +99,7 @@ struct DesktopRun {
 bool Xdotool(int display, const std::string& arguments, std::string* output = nullptr);
 
 void Pause(double seconds);
+
+// The text of the one recording a run left in dir/recordings (a failure
+// when it left none or several).
+std::string RecordingIn(const std::string& dir);

@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 
 const std::string ToKeyboardMenu = "mouse on\nclick 400 326\n";
 
-// The one recording the run left in its folder.
-std::string RecordingIn(const std::string& dir) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir + "/recordings")) files.push_back(entry.path());
-  EXPECT_EQ(files.size(), 1u);
-  if (files.empty()) return "";
-  const std::vector<uint8_t> bytes = ReadBytes(files[0].string());
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // The recording with line inserted before its last line that starts with
 // before (or at its end when before is empty).
 std::string Inserted(std::string recording, const std::string& before, const std::string& line) {
