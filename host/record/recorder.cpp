@@ -224,8 +224,12 @@ void RecordBusyInput(const std::string& line) {
   Flush();
 }
 
+namespace {
+
 // The expect lines with the bytes the files hold now.
 std::string ExpectLines() { return FileLine("expect", SettingsFileName) + FileLine("expect", RecordsFileName); }
+
+}  // namespace
 
 void RecordEnding() {
   if (!Rec.input) return;

@@ -24,33 +24,6 @@ bool Inside(int x, int y) { return x >= 0 && y >= 0 && x < Graph.width && y < Gr
 
 }  // namespace
 
-void Plot(int x, int y, int color) {
-  if (Inside(x, y)) {
-    Graph.pixels[static_cast<size_t>(y) * Graph.width + x] = static_cast<uint8_t>(color & 15);
-    Graph.dirty = true;
-  }
-}
-
-void HorizontalSpan(int x1, int x2, int y, int color) {
-  if (y < 0 || y >= Graph.height) return;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, Graph.width - 1);
-  if (x1 > x2) return;
-  std::memset(&Graph.pixels[static_cast<size_t>(y) * Graph.width + x1], color & 15,
-              static_cast<size_t>(x2 - x1 + 1));
-  Graph.dirty = true;
-}
-
-void VerticalSpan(int x, int y1, int y2, int color) {
-  if (x < 0 || x >= Graph.width) return;
-  y1 = std::max(y1, 0);
-  y2 = std::min(y2, Graph.height - 1);
-  if (y1 > y2) return;
-  uint8_t* at = &Graph.pixels[static_cast<size_t>(y1) * Graph.width + x];
-  for (int y = y1; y <= y2; y++, at += Graph.width) *at = static_cast<uint8_t>(color & 15);
-  Graph.dirty = true;
-}
-
 int RegisterBGIdriver(const void* driver) {
   if (driver != &EgaVgaDriver) {
     SetResult(grInvalidDriver);
