@@ -14,12 +14,8 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "desktop.sh: $tool is not installed" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-Xvfb -displayfd 1 -screen 0 1400x1100x24 -nolisten tcp >"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1400x1100
 # CPU time of all the process's threads so far, in nanoseconds.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {print sum}'; }
 

@@ -14,12 +14,8 @@ counts=("${@:3}")
 [ ${#counts[@]} -eq 0 ] && counts=(0 20 2000)
 command -v Xvfb >/dev/null || { echo "exit.sh: Xvfb is not installed" >&2; exit 2; }
 
-work=$(mktemp -d)
-Xvfb -displayfd 1 -screen 0 1400x1100x24 -nolisten tcp >"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1400x1100
 
 # The game's files as a first start leaves them, and one played run's
 # recording in the recorder's shape: set-up lines with the files, then

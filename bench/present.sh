@@ -10,9 +10,6 @@ if ! command -v Xvfb >/dev/null; then
   echo "desktop present: skipped, Xvfb is not installed"
   exit 0
 fi
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-DISPLAY=":$(head -1 "$work/display")" SDL_AUDIODRIVER=dummy "$bench" "$@"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1920x1080
+SDL_AUDIODRIVER=dummy "$bench" "$@"
