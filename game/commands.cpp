@@ -118,9 +118,29 @@ void CellUnderPoint(int x, int y, int& column, int& row) {
   row = (y - Layout.BoardTop) / (Layout.CellHeight + 1) + 1;
 }
 
+std::vector<HostTarget> TurnTargets() {
+  const ScreenLayoutState& L = Layout;
+  const int w = L.CellWidth + 1, h = L.CellHeight + 1;
+  std::vector<HostTarget> targets;
+  for (int row = 1; row <= L.BoardRows; row++)
+    for (int column = 1; column <= L.BoardColumns; column++)
+      targets.push_back({HostTargetKind::Cell, L.BoardLeft + 2 + w * (column - 1), L.BoardTop + 2 + h * (row - 1),
+                         L.BoardLeft + w * column - 1, L.BoardTop + h * row - 1});
+  // The commands of GameButtons, in its order.
+  constexpr HostCommand Commands[GameButtonCount] = {HostCommand::Palette,  HostCommand::Pause,
+                                                     HostCommand::Menu,     HostCommand::TurnLeft,
+                                                     HostCommand::TurnRight, HostCommand::Pass,
+                                                     HostCommand::Mirror};
+  std::vector<HostTarget> buttons = ButtonTargets(GameButtons, GameButtonCount);
+  for (int b = 0; b < GameButtonCount; b++) buttons[b].command = Commands[b];
+  targets.insert(targets.end(), buttons.begin(), buttons.end());
+  return targets;
+}
+
 void TurnCommand() {
   for (;;) {
     uint8_t key = 0;
+    OfferTargets(TurnTargets());
     switch (WaitCommand(key, false, true)) {
       case InputEvent::Away: PauseGame(); return;
       case InputEvent::Key: KeyCommand(key); return;

@@ -26,6 +26,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ======== Defined by each host ==============================================
 
@@ -57,6 +58,26 @@ void HostShowCursor(bool shown);
 // 437), or with waiting false no longer does: a host whose player may have no
 // keyboard offers one meanwhile.
 void HostTextEntry(bool waiting, const std::string& cp437Text);
+
+// What a click of the wait that starts acts on: a button, a board cell, or
+// (the whole screen) a click anywhere. Screen pixels, edges included: a
+// click on any pixel of the rectangle acts on that target, and the
+// rectangle lies within what the screen shows of it.
+// A button of the game's panel names its command, for a host that offers
+// controls of its own for them.
+enum class HostTargetKind { Button, Cell, Anywhere };
+enum class HostCommand { None, TurnLeft, TurnRight, Mirror, Pass, Pause, Palette, Menu };
+struct HostTarget {
+  HostTargetKind kind;
+  int left, top, right, bottom;
+  HostCommand command = HostCommand::None;
+};
+
+// The game waits for a click, which acts on one of targets; with none it no
+// longer does (the wait ended, or it takes keys only). Told at every such
+// wait. A host may make them easier to hit or step between them; hosts that
+// do not use it ignore it.
+void HostClickTargets(const std::vector<HostTarget>& targets);
 
 // Blocks until at least one new input event (a key, a press, a quit request)
 // has arrived. Never spins.

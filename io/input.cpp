@@ -1,6 +1,8 @@
 // Key reading and the mouse driver calls.
 #include "io/input.h"
 #include "io/platform.h"
+#include "screen/graph/graph.h"
+#include <utility>
 
 InputState Input;
 
@@ -56,20 +58,29 @@ bool KeyOrAway(bool keys, bool away, uint8_t& key, InputEvent& event) {
   return false;
 }
 
+std::vector<HostTarget> Offered;  // the next wait's targets
+
 }  // namespace
 
+void OfferTargets(std::vector<HostTarget> targets) { Offered = std::move(targets); }
+
 InputEvent WaitMousePress(uint8_t& key, bool keys, bool away) {
+  if (Offered.empty()) Offered.push_back({HostTargetKind::Anywhere, 0, 0, GetMaxX(), GetMaxY()});
+  TellClickTargets(Offered);
+  Offered.clear();
   ShowMouseCursor();
   InputEvent event = InputEvent::Click;
   for (PollMousePress(); !Input.MousePressed && !KeyOrAway(keys, away, key, event); PollMousePress())
     WaitForInput();
   HideMouseCursor();
+  TellClickTargets({});
   return event;
 }
 
 InputEvent WaitCommand(uint8_t& key, bool anyKey, bool awayEnds) {
   const bool away = awayEnds && Preferences.pauseWhenAway;
   if (Input.MousePresent) return WaitMousePress(key, anyKey || Preferences.keysWithMouse, away);
+  Offered.clear();  // no click ends this wait
   InputEvent event = InputEvent::Key;
   while (!KeyOrAway(true, away, key, event)) WaitForInput();
   return event;

@@ -1,7 +1,9 @@
 // Keyboard and mouse input: upper-cased key codes with the extended-key flag,
 // the mouse driver's press counter, and the waits the screens use.
 #pragma once
+#include "host/host.h"
 #include <cstdint>
+#include <vector>
 
 struct InputState {
   uint8_t LastKey = 1;  // the last command code; '9' quits, 1 is neutral
@@ -18,6 +20,11 @@ extern const uint16_t MouseCursorShape[34];
 
 // What ended a wait for a command.
 enum class InputEvent { Click, Key, Away };
+
+// What the clicks of the next wait for a command act on (screen pixels), told
+// to the host as that wait starts and withdrawn as it ends; a wait offered
+// nothing takes a click anywhere on the screen.
+void OfferTargets(std::vector<HostTarget> targets);
 
 // Waits for a left-button press when MousePresent; for a key without a mouse,
 // with a mouse too when anyKey or keys-with-mouse is on; and, when awayEnds

@@ -46,6 +46,7 @@ uint8_t ConsoleReadKey() {
 
 void AwaitTypedText(const std::string& text) { HostTextEntry(true, text); }
 void EndTypedText() { HostTextEntry(false, {}); }
+void TellClickTargets(const std::vector<HostTarget>& targets) { HostClickTargets(targets); }
 
 bool ConsoleKeyPressed() { return HostKeyAvailable(); }
 void ClearTextScreen() { HostConsoleClear(); }

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include <cstdint>
 #include <string>
+#include <vector>
 
 uint8_t ConsoleReadKey();   // waits for a key; 0 then the scan code for keys without a character
 bool ConsoleKeyPressed();   // a code waits; consumes none, never waits
@@ -39,6 +40,8 @@ void TellLanguage(int16_t language);
 // The name entry waits for typed text, holding text so far; then it ends.
 void AwaitTypedText(const std::string& text);
 void EndTypedText();
+// Tells the host what the clicks of the wait that starts act on; none once it ended.
+void TellClickTargets(const std::vector<HostTarget>& targets);
 
 // Blocks until input arrives; the frame is shown first. What a sudden end
 // would lose is saved by save, which the layer above sets with OnSuddenEnd

@@ -25,3 +25,12 @@ int PressedBox(const DesignBox* boxes, int count) {
     if (PressedInside(boxes[i])) return i;
   return -1;
 }
+
+std::vector<HostTarget> ButtonTargets(const DesignBox* boxes, int count) {
+  std::vector<HostTarget> targets;
+  for (int i = 0; i < count; i++) {
+    const DesignBox& b = boxes[i];
+    targets.push_back({HostTargetKind::Button, X(b.left) + 1, Y(b.top) + 1, X(b.right) - 1, Y(b.bottom) - 1});
+  }
+  return targets;
+}

@@ -1,6 +1,8 @@
 // Rectangles given as design values, as every screen draws them and tests
 // the mouse's presses against them.
 #pragma once
+#include "host/host.h"
+#include <vector>
 
 struct DesignBox { int left, top, right, bottom; };
 
@@ -14,3 +16,5 @@ void ClearArea(int fill, int left, int top, int right, int bottom);
 bool PressedInside(const DesignBox& box);
 // The first of count boxes that the last press lies strictly inside, or -1.
 int PressedBox(const DesignBox* boxes, int count);
+// The pixels strictly inside each box, as buttons: what a press on it acts on.
+std::vector<HostTarget> ButtonTargets(const DesignBox* boxes, int count);

@@ -22,6 +22,7 @@ namespace {
 void TakeCommand() {
   static constexpr uint8_t Commands[3] = {ScanPgUp, ScanPgDn, KeyEnter};
   uint8_t key = 0;
+  OfferTargets(ButtonTargets(HelpButtons, 3));
   if (WaitCommand(key) == InputEvent::Key) {
     Input.LastKey = key;
     return;

@@ -81,6 +81,7 @@ bool ActOnRow(int row) {
 // it leaves the screen.
 bool OptionCommand() {
   uint8_t key = 0;
+  OfferTargets(ButtonTargets(RowButtons, 6));
   if (WaitCommand(key) == InputEvent::Click) return ActOnRow(PressedBox(RowButtons, 6));
   Input.LastKey = key;
   if (Input.KeyExtended) return true;

@@ -50,6 +50,7 @@ void RunMenuItem(int item) {
 void MenuCommand() {
   Input.LastKey = '1';
   uint8_t key = 0;
+  OfferTargets(ButtonTargets(MainMenuButtons, 7));
   if (WaitCommand(key) == InputEvent::Click) {
     RunMenuItem(PressedBox(MainMenuButtons, 7));
     return;

@@ -423,3 +423,5 @@ void HostShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABL
 
 // A desktop has its keyboard: typed text arrives as keys all the time.
 void HostTextEntry(bool, const std::string&) {}
+// A mouse hits the game's own buttons: the targets are not used.
+void HostClickTargets(const std::vector<HostTarget>&) {}

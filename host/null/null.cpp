@@ -31,6 +31,7 @@ void HostPresent(const uint8_t*, int, int, const uint32_t[16]) {}
 void HostSetCursorShape(const uint16_t[16], const uint16_t[16], int, int) {}
 void HostShowCursor(bool) {}
 void HostTextEntry(bool, const std::string&) {}
+void HostClickTargets(const std::vector<HostTarget>&) {}
 
 void HostWaitInput() {
   while (Next < Script.lines.size()) {

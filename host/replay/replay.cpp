@@ -76,6 +76,7 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
 void HostSetCursorShape(const uint16_t*, const uint16_t*, int, int) {}
 void HostShowCursor(bool) {}
 void HostTextEntry(bool, const std::string&) {}
+void HostClickTargets(const std::vector<HostTarget>&) {}
 
 void HostWaitInput() {
   while (!Signalled) {

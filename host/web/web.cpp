@@ -33,6 +33,8 @@ EM_JS(void, JsCursorShape, (const uint16_t* andMask, const uint16_t* xorMask, in
                                 HEAPU16.slice(xorMask >> 1, (xorMask >> 1) + 16), hotX, hotY); });
 EM_JS(void, JsShowCursor, (int shown), { KorvalePage.showCursor(shown); });
 EM_JS(void, JsTextEntry, (int waiting, const char* utf8), { KorvalePage.textEntry(waiting, UTF8ToString(utf8)); });
+EM_JS(void, JsClickTargets, (const int* fields, int count),
+      { KorvalePage.clickTargets(HEAP32.slice(fields >> 2, (fields >> 2) + 6 * count)); });
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
 EM_JS(void, JsKeepUnstored, (), { KorvaleWeb.keepUnstored(); });
@@ -127,6 +129,16 @@ void HostShowCursor(bool shown) { JsShowCursor(shown); }
 
 void HostTextEntry(bool waiting, const std::string& cp437Text) {
   JsTextEntry(waiting, Utf8FromCp437(cp437Text).c_str());
+}
+
+// The targets go to the page as six numbers each: their kind, left, top,
+// right, bottom and command, kind and command as the enums' numbers.
+void HostClickTargets(const std::vector<HostTarget>& targets) {
+  std::vector<int> fields;
+  for (const HostTarget& t : targets)
+    fields.insert(fields.end(),
+                  {static_cast<int>(t.kind), t.left, t.top, t.right, t.bottom, static_cast<int>(t.command)});
+  JsClickTargets(fields.data(), static_cast<int>(targets.size()));
 }
 
 // One input event per wait, as the replay host delivers them (the others

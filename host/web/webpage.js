@@ -263,6 +263,23 @@ var KorvalePage = {
     KorvaleWeb.queueKeys(codes);
   },
 
+  // ---- What the game's clicks act on now, as the game tells it at each
+  // wait for a click: { kind, left, top, right, bottom, command } in screen
+  // pixels, edges included; kind 'button', 'cell' or 'anywhere', command a
+  // panel button's (below) or ''. None while the game takes no clicks.
+  targets: [],
+  // HostTargetKind's and HostCommand's names, in their order (host.h).
+  targetKinds: ['button', 'cell', 'anywhere'],
+  commands: ['', 'turn-left', 'turn-right', 'mirror', 'pass', 'pause', 'palette', 'menu'],
+
+  clickTargets: function(fields) {
+    var targets = [];
+    for (var i = 0; i + 6 <= fields.length; i += 6)
+      targets.push({ kind: this.targetKinds[fields[i]], left: fields[i + 1], top: fields[i + 2],
+                     right: fields[i + 3], bottom: fields[i + 4], command: this.commands[fields[i + 5]] });
+    this.targets = targets;
+  },
+
   // ---- Offline: once the game runs (its files all loaded), the service
   // worker keeps them. Where there is none (an insecure origin), the page
   // simply plays online.
