@@ -16,6 +16,7 @@
 #include "screen/graph/text.h"
 #include "screen/layout.h"
 #include "screen/menuscreen.h"
+#include "settings/settings.h"
 #include "shell/messages.h"
 
 GameFlowState Flow;
@@ -45,6 +46,20 @@ void PlayTurn() {
   } while (Flow.Outcome != TurnOutcome::TileDone && Flow.Outcome != TurnOutcome::LeaveGame);
 }
 
+// The game in play as the host is told it; with the place it entered the
+// records at (or 0) once it is over.
+HostGame GameFigures(bool complete = false, int place = 0) {
+  HostGame game;
+  game.boardSize = Settings.BoardSize;
+  game.colourCount = Settings.ColourCount;
+  game.score = Scoring.Score;
+  game.placements = Board.Counters.Played;
+  game.passes = Board.Counters.Passed;
+  game.complete = complete;
+  game.place = place;
+  return game;
+}
+
 // After a score entered the records: the gallery, the name, the subtitle again.
 void ShowNewRecord() {
   ShowGallery();
@@ -57,7 +72,9 @@ void LeaveGame() {
   Input.KeyExtended = true;
   DrawTitleTiles();
   DrawTitleScreen();
-  if (CheckRecord()) ShowNewRecord();
+  const bool entered = CheckRecord();
+  TellGameEnds(GameFigures(false, entered ? Records.NewEntryPlace : 0));
+  if (entered) ShowNewRecord();
   DrawMainMenu();
 }
 
@@ -65,6 +82,7 @@ void EndDeal() {
   Input.LastKey = 1;
   DrawPanelValues();
   const bool entered = CheckRecord();
+  TellGameEnds(GameFigures(true, entered ? Records.NewEntryPlace : 0));
   ShowGameOver();
   DrawTitleTiles();
   DrawTitleScreen();
@@ -84,6 +102,7 @@ void PlayGame() {
   DrawBoardGrid();
   DrawSidePanel();
   DrawCommandBar();
+  TellGameBegins(GameFigures());
   for (Flow.Turn = 1; Flow.Turn <= Layout.DealSize; Flow.Turn++) {
     PlayTurn();
     if (Flow.Outcome == TurnOutcome::LeaveGame) {

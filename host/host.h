@@ -98,6 +98,31 @@ int HostFirstStartLanguage();
 // told at start and at each switch, for the host's own texts.
 void HostLanguage(int language);
 
+// ---- The games played -------------------------------------------------------
+
+// A game as the game tells it: its board size (1..3) and colour count (4..6);
+// at its end also its score, its placements and passes, whether its deal was
+// played out, and the place (1..12) it entered the records at, else 0.
+struct HostGame {
+  int boardSize = 0, colourCount = 0;
+  int32_t score = 0;
+  int placements = 0, passes = 0;
+  bool complete = false;
+  int place = 0;
+};
+
+// A game begins: told before its first tile is dealt.
+void HostGameBegins(const HostGame& game);
+
+// The game's play is over (its last tile placed or passed, or the game
+// left): told before the game-over message and the name entry. No tile is
+// dealt until the next game begins.
+void HostGameEnds(const HostGame& game);
+
+// The name (code page 437) that the game just over entered the records
+// with: told once it is stored.
+void HostGameNamed(const std::string& cp437Name);
+
 // ---- Speaker and time -------------------------------------------------------
 
 void HostSpeakerTone(unsigned frequency);  // sounds until HostSpeakerOff

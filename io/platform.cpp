@@ -24,6 +24,9 @@ void TakePreferences() { Preferences = HostPlayerPreferences(); }
 bool PlayerWentAway() { return HostTakeAway(); }
 int16_t FirstStartLanguage() { return HostFirstStartLanguage() == 0 ? 0 : 1; }
 void TellLanguage(int16_t language) { HostLanguage(language); }
+void TellGameBegins(const HostGame& game) { HostGameBegins(game); }
+void TellGameEnds(const HostGame& game) { HostGameEnds(game); }
+void TellGameNamed(const std::string& name) { HostGameNamed(name); }
 
 void WaitForInput() {
   PresentIfChanged();

@@ -37,6 +37,10 @@ bool PlayerWentAway();
 int16_t FirstStartLanguage();
 // Tells the host the language the game speaks from now on.
 void TellLanguage(int16_t language);
+// Tells the host of a game's beginning, of its end and of its record's name.
+void TellGameBegins(const HostGame& game);
+void TellGameEnds(const HostGame& game);
+void TellGameNamed(const std::string& name);
 // The name entry waits for typed text, holding text so far; then it ends.
 void AwaitTypedText(const std::string& text);
 void EndTypedText();

@@ -115,6 +115,7 @@ void EnterName() {
   EndTypedText();
 
   StoreName();
+  TellGameNamed(NameEntry.NameBuffer);
   // The field, the cursor and whatever stood next to them give way to the name.
   SetFillStyle(1, 10);
   Bar(X(210), y - Y(6), X(315), y + Y(6));

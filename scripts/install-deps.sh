@@ -7,7 +7,7 @@
 # Uses sudo when not run as root. Installs nothing that is already there.
 set -euo pipefail
 
-build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data)
+build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data nlohmann-json3-dev)
 test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
       emscripten nodejs npm chromium desktop-file-utils appstream man-db dpkg-dev
       xfonts-base shared-mime-info xdg-utils libglib2.0-bin)

@@ -30,6 +30,9 @@ std::string PaceText(double pace) {
 }  // namespace
 
 void HostLanguage(int language) { Language = language; }
+void HostGameBegins(const HostGame&) {}
+void HostGameEnds(const HostGame&) {}
+void HostGameNamed(const std::string&) {}
 
 void ShowWatchState(bool paused, double pace, bool resumed) {
   const Texts& t = InLanguage();

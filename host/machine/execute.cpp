@@ -57,6 +57,7 @@ bool ExecuteLine(Verb verb, std::string_view a) {
       }
       break;
     }
+    case Verb::Deal: M.dealPending = DealParts(a, M.dealId, M.dealSeed); break;
     case Verb::File: {
       const size_t space = a.find(' ');
       std::vector<uint8_t> bytes;

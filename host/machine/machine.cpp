@@ -82,6 +82,11 @@ HostDate HostClockDate() {
 void HostSeedRandom() { M.seed = static_cast<uint64_t>(M.clockMs / 10); }
 
 double HostRandomFraction() {
+  if (M.dealPending) {
+    M.seed = M.dealSeed;
+    M.randoms.clear();
+    M.dealPending = false;
+  }
   if (!M.randoms.empty()) {
     double r = M.randoms.front();
     M.randoms.pop_front();

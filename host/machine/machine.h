@@ -9,6 +9,7 @@
 #include "host/preferences.h"
 #include <cstdint>
 #include <deque>
+#include <string>
 
 struct MachineState {
   HostDisplay display = HostDisplay::Vga;
@@ -18,6 +19,11 @@ struct MachineState {
   int year = 2000, month = 1, day = 1;
   std::deque<double> randoms;
   uint64_t seed = 0;
+  // A deal line's deal: from the next draw on (the first of the game that
+  // follows) the fractions come from the generator seeded with its seed.
+  std::string dealId;
+  uint64_t dealSeed = 0;
+  bool dealPending = false;
   std::deque<uint8_t> keys;
   int presses = 0;
   uint16_t pressX = 0, pressY = 0;

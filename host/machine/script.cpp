@@ -26,7 +26,8 @@ namespace {
 struct Directive { const char* word; bool setUp, input; };
 constexpr Directive Directives[] = {
     {"display", true, false}, {"mouse", true, false}, {"prefer", true, false}, {"clock", true, false},
-    {"date", true, false},    {"random", true, false}, {"file", true, false},  {"key", false, true},
+    {"date", true, false},    {"random", true, false}, {"deal", true, false},  {"file", true, false},
+    {"key", false, true},
     {"type", false, true},    {"click", false, true},  {"wait", false, false}, {"shot", false, false},
     {"close", false, true},   {"away", false, true},   {"back", false, true},  {"busy", false, false},
     {"expect", false, false},
@@ -83,6 +84,11 @@ std::string Check(Verb verb, std::string_view word, const std::string& a) {
         if (*end != 0 || !(r >= 0 && r < 1)) return "random takes fractions in [0, 1)";
       }
       return words.empty() ? "random takes fractions in [0, 1)" : "";
+    }
+    case Verb::Deal: {
+      std::string id;
+      uint64_t seed = 0;
+      return DealParts(a, id, seed) ? "" : "deal takes an id (letters, digits, -) and a decimal 64-bit seed";
     }
     case Verb::Key: {
       std::vector<uint8_t> codes;
@@ -167,6 +173,44 @@ bool BusyParts(std::string_view argument, std::string_view& seconds, Verb& verb,
   return true;
 }
 
+bool DealParts(std::string_view argument, std::string& id, uint64_t& seed) {
+  const std::vector<std::string> words = WordsOf(std::string(argument));
+  if (words.size() != 2 || words[0].empty() || words[0].size() > MaxDealIdBytes ||
+      words[0].find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-") !=
+          std::string::npos)
+    return false;
+  // At most 20 digits, and no more than 2^64 - 1.
+  const std::string& digits = words[1];
+  if (digits.empty() || digits.size() > 20 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  const unsigned long long value = std::strtoull(digits.c_str(), nullptr, 10);
+  if (errno == ERANGE) return false;
+  id = words[0];
+  seed = value;
+  return true;
+}
+
+std::string DealFault(const ReplayScript& script) {
+  const ReplayLine* random = nullptr;
+  bool dealt = false;
+  std::vector<std::string> ids;
+  for (const ReplayLine& line : script.lines) {
+    if (line.verb == Verb::Random && !random) random = &line;
+    if (line.verb != Verb::Deal) continue;
+    std::string id;
+    uint64_t seed = 0;
+    DealParts(script.Argument(line), id, seed);
+    if (std::find(ids.begin(), ids.end(), id) != ids.end())
+      return std::to_string(script.Number(line)) + ": the deal " + id + " is named twice; a deal deals one game";
+    ids.push_back(id);
+    dealt = true;
+  }
+  if (dealt && random)
+    return std::to_string(script.Number(*random)) +
+           ": a random line in a script with deal lines; a dealt game's fractions come from its deal";
+  return "";
+}
+
 const char* const HelpFileNames[2] = {"KORVALE.CPT", "KORVALEI.CPT"};
 
 bool IsGameFileName(const std::string& name) {
@@ -221,7 +265,7 @@ std::string ParseReplayScript(std::string text, ReplayScript& script) {
   return "";
 }
 
-std::string ReadScriptFile(const std::string& name, std::string& text) {
+std::string ReadScriptFile(const std::string& name, std::string& text, size_t limit, bool* longer) {
   // Opened without waiting (a FIFO would block until a writer comes), then
   // taken only when it is a regular file.
   const bool standardInput = name == "-";
@@ -230,10 +274,13 @@ std::string ReadScriptFile(const std::string& name, std::string& text) {
   struct stat status {};
   std::string error;
   if (!standardInput && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) error = name + " is no regular file";
-  const std::string longer = (standardInput ? "standard input" : name) + " holds more than 64 MiB";
-  if (!standardInput && error.empty() && static_cast<uint64_t>(status.st_size) > MaxScriptBytes) error = longer;
+  const std::string tooLong =
+      (standardInput ? "standard input" : name) + " holds more than " + std::to_string(limit >> 20) + " MiB";
+  bool over = !standardInput && error.empty() && static_cast<uint64_t>(status.st_size) > limit;
+  if (over) error = tooLong;
   if (!error.empty()) {
     close(fd);
+    if (longer) *longer = over;
     return error;
   }
   // One byte more than the limit tells a longer script (standard input, or a
@@ -242,8 +289,8 @@ std::string ReadScriptFile(const std::string& name, std::string& text) {
   size_t got = 0;
   while (error.empty()) {
     if (got == text.size()) {
-      if (got > MaxScriptBytes) break;
-      text.resize(std::min(got * 2, MaxScriptBytes + 1));
+      if (got > limit) break;
+      text.resize(std::min(got * 2, limit + 1));
     }
     const ssize_t n = read(fd, text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
@@ -252,7 +299,9 @@ std::string ReadScriptFile(const std::string& name, std::string& text) {
     got += static_cast<size_t>(n);
   }
   if (!standardInput) close(fd);
-  if (error.empty() && got > MaxScriptBytes) error = longer;
+  over = error.empty() && got > limit;
+  if (over) error = tooLong;
+  if (longer) *longer = over;
   text.resize(error.empty() ? got : 0);
   return error;
 }

@@ -9,7 +9,7 @@
 
 // The directives of the replay language.
 enum class Verb : uint8_t {
-  Display, Mouse, Prefer, Clock, Date, Random, File, Key, Type, Click, Wait, Shot, Close, Away, Back, Busy, Expect
+  Display, Mouse, Prefer, Clock, Date, Random, Deal, File, Key, Type, Click, Wait, Shot, Close, Away, Back, Busy, Expect
 };
 
 // The directive that word names; false when it names none.
@@ -58,9 +58,21 @@ struct ReplayScript {
 std::string ParseReplayScript(std::string text, ReplayScript& script);
 
 // Reads the script file name ("-": standard input) into text: a regular
-// file (or standard input) of at most MaxScriptBytes. Returns "" or what
-// is wrong with it.
-std::string ReadScriptFile(const std::string& name, std::string& text);
+// file (or standard input) of at most limit bytes (whole MiB). Returns ""
+// or what is wrong with it; longer, when given, tells a script over the limit.
+std::string ReadScriptFile(const std::string& name, std::string& text, size_t limit = MaxScriptBytes,
+                           bool* longer = nullptr);
+
+// A deal line's argument: an id of letters, digits and '-' (at most
+// MaxDealIdBytes), then the seed, a decimal 64-bit number. False when it is
+// none.
+constexpr size_t MaxDealIdBytes = 64;
+bool DealParts(std::string_view argument, std::string& id, uint64_t& seed);
+
+// What a script's deal lines cannot allow, or "": a random line in a script
+// with a deal line (its fractions come from the deals), or a deal named
+// twice (a deal deals one game).
+std::string DealFault(const ReplayScript& script);
 
 // The game files that file and expect lines may name: the settings, the
 // records and the two help files.

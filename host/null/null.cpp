@@ -46,6 +46,9 @@ void HostTakeArrivedInput() {}
 bool HostQuitRequested() { return Machine.quit; }
 int HostFirstStartLanguage() { return 1; }
 void HostLanguage(int) {}
+void HostGameBegins(const HostGame&) {}
+void HostGameEnds(const HostGame&) {}
+void HostGameNamed(const std::string&) {}
 
 // ---- Speaker and time: silence; a delay only moves the machine's clock on.
 void HostSpeakerTone(unsigned) {}

@@ -12,12 +12,16 @@
 #include <cstdio>
 
 ReplayFrame LastFrame;
+std::vector<ReplayGame> PlayedGames;
+std::string ReplayFault;
 
 namespace {
 
 struct Script {
   ReplayScript script;
   size_t next = 0;
+  bool verifying = false;
+  bool inGame = false;  // a game has begun and is not over
 } R;
 
 // SIGINT and SIGTERM ask for the shutdown, as closing the window does.
@@ -25,14 +29,21 @@ volatile std::sig_atomic_t Signalled = 0;
 void OnSignal(int) { Signalled = 1; }
 
 void Trace(const std::string& line) {
+  if (R.verifying) return;
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
 }
 
-[[noreturn]] void Fail(const ReplayLine& line, const std::string& message) {
-  std::fprintf(stderr, "korvale-replay: %d: %s\n", R.script.Number(line), message.c_str());
+// The runner's message on standard error, the first one kept as the fault.
+void Report(const std::string& message) {
+  std::fprintf(stderr, "korvale-replay: %s\n", message.c_str());
+  if (ReplayFault.empty()) ReplayFault = message;
+}
+
+[[noreturn]] void Fail(const ReplayLine& line, const std::string& message, int status = 2) {
+  Report(std::to_string(R.script.Number(line)) + ": " + message);
   std::fflush(stdout);
-  throw ReplayEnded{2};
+  throw ReplayEnded{status};
 }
 
 // Before the first frame the screen is blank: register 0 everywhere, at the
@@ -52,11 +63,13 @@ bool Execute(const ReplayLine& line) { return ExecuteLine(line.verb, R.script.Ar
 
 }  // namespace
 
-void StartReplay(ReplayScript script) {
+void StartReplay(ReplayScript script, bool verifying) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   Machine = MachineState();
-  R = Script{std::move(script)};
+  PlayedGames.clear();
+  ReplayFault.clear();
+  R = Script{std::move(script), 0, verifying};
   while (!ScriptEnded() && IsSetUpVerb(R.script.lines[R.next].verb)) Execute(R.script.lines[R.next++]);
 }
 
@@ -82,10 +95,13 @@ void HostWaitInput() {
   while (!Signalled) {
     if (ScriptEnded()) {
       std::fflush(stdout);
-      std::fputs("korvale-replay: script ended while waiting for input\n", stderr);
+      Report("script ended while waiting for input");
       throw ReplayEnded{3};
     }
     const ReplayLine& line = R.script.lines[R.next++];
+    // A deal deals a whole game: its line comes before the game or between two.
+    if (line.verb == Verb::Deal && R.inGame) Fail(line, "a deal line in a game; it comes before a game begins", 4);
+    if (line.verb == Verb::Shot && R.verifying) continue;
     if (line.verb == Verb::Shot) {
       if (!LastFrame.pixels) ShowBlankScreen(line);
       const std::string name(R.script.Argument(line));
@@ -107,6 +123,31 @@ bool HostQuitRequested() { return Machine.quit || Signalled; }
 // The replay host has no locale: a first start takes the game's default.
 int HostFirstStartLanguage() { return 1; }
 void HostLanguage(int) {}
+
+// A game takes the deal that a deal line left for the next draw, its first.
+void HostGameBegins(const HostGame& game) {
+  ReplayGame played;
+  played.figures = game;
+  if (Machine.dealPending) {
+    played.dealId = Machine.dealId;
+    played.dealSeed = Machine.dealSeed;
+  }
+  played.beganMs = played.endedMs = Machine.elapsedMs;
+  PlayedGames.push_back(played);
+  R.inGame = true;
+}
+
+void HostGameEnds(const HostGame& game) {
+  if (!R.inGame) return;
+  PlayedGames.back().figures = game;
+  PlayedGames.back().over = true;
+  PlayedGames.back().endedMs = Machine.elapsedMs;
+  R.inGame = false;
+}
+
+void HostGameNamed(const std::string& cp437Name) {
+  if (!PlayedGames.empty()) PlayedGames.back().name = cp437Name;
+}
 
 void HostSpeakerTone(unsigned frequency) { Trace("tone " + std::to_string(frequency)); }
 void HostSpeakerOff() { Trace("silence"); }
@@ -134,6 +175,6 @@ void HostExit(int code) {
   Trace("exit " + std::to_string(code));
   std::fflush(stdout);
   const std::vector<std::string> unmet = UnmetExpectations(R.script);
-  for (const std::string& message : unmet) std::fprintf(stderr, "korvale-replay: %s\n", message.c_str());
+  for (const std::string& message : unmet) Report(message);
   throw ReplayEnded{unmet.empty() ? code : 4};
 }

@@ -190,6 +190,9 @@ bool HostQuitRequested() { return Machine.quit; }
 
 int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 void HostLanguage(int language) { W.language = language; }
+void HostGameBegins(const HostGame&) {}
+void HostGameEnds(const HostGame&) {}
+void HostGameNamed(const std::string&) {}
 
 void HostSpeakerTone(unsigned frequency) { JsTone(frequency); }
 void HostSpeakerOff() { JsSilence(); }

@@ -28,7 +28,8 @@ std::string FreshDir(const std::string& name, bool helpFiles) {
   return dir.string();
 }
 
-ReplayRun RunReplay(const std::string& dir, const std::string& script, const std::string& launcher) {
+ReplayRun RunReplay(const std::string& dir, const std::string& script, const std::string& launcher,
+                    const std::string& options) {
   const std::string scriptPath = dir + "/script.txt";
   {
     std::ofstream out(scriptPath, std::ios::binary);
@@ -36,7 +37,7 @@ ReplayRun RunReplay(const std::string& dir, const std::string& script, const std
   }
   const std::string errPath = dir + "/stderr.txt";
   const std::string command =
-      "cd '" + dir + "' && " + launcher + " '" KORVALE_REPLAY "' script.txt 2>'" + errPath + "' </dev/null";
+      "cd '" + dir + "' && " + launcher + " '" KORVALE_REPLAY "' " + options + " script.txt 2>'" + errPath + "' </dev/null";
   ReplayRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -18,8 +18,10 @@ struct ReplayRun {
 std::string FreshDir(const std::string& name, bool helpFiles = false);
 
 // Runs the script (the text of a replay script) with dir as current folder;
-// launcher, when given, is a command line that korvale-replay runs under.
-ReplayRun RunReplay(const std::string& dir, const std::string& script, const std::string& launcher = "");
+// launcher, when given, is a command line that korvale-replay runs under,
+// options are its own before the script's name.
+ReplayRun RunReplay(const std::string& dir, const std::string& script, const std::string& launcher = "",
+                    const std::string& options = "");
 
 struct Shot {
   int width = 0, height = 0;
