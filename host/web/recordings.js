@@ -214,6 +214,7 @@ var KorvaleRecordings = {
     this.ended = true;
     this.played = !!played;
     KorvalePage.showCaption();
+    KorvalePage.measure();  // the caption placed, also where no screen was shown
     KorvalePage.showWatchState(false);
     await new Promise(function(resolve) {
       document.addEventListener('keydown', resolve, { once: true });

@@ -248,15 +248,18 @@ var KorvaleWeb = {
   unstoredSeq: 0,    // counts the writes of that key; 0 when it holds nothing of this page's
 
   // The player's files into the folder, which becomes the working folder:
-  // IndexedDB's but the recordings (the connection was asked for in
-  // prepare), then what a page that went kept in localStorage, then this
-  // page's help texts. The stored recordings are read after them, while the
-  // game starts (readRecordings).
+  // IndexedDB's but the recordings (as the page's head read them, else read
+  // now), then what a page that went kept in localStorage, then this page's
+  // help texts. The stored recordings are read after them, while the game
+  // starts (readRecordings). The page is laid out while they come.
   loadFiles: async function() {
+    var fromHead = Module.gameFiles;
     if (!this.alone) {  // a watch asked for that could not be read: the game plays, with the lock
       if (Module.firstLock) Module.firstLock = Module.requestLock({ signal: AbortSignal.timeout(1000) });
       this.askForFiles();
+      fromHead = null;  // the head's lock was given up
     }
+    KorvalePage.measure();
     await this.alone;
     var dir = this.folder, self = this;
     FS.mkdir(dir);
@@ -268,7 +271,14 @@ var KorvaleWeb = {
       else callback(null);
     };
     FS.mount(store, {}, dir);
-    if (await this.sync(true, this.readStore.bind(this, false))) this.storedStamps = this.stamps();
+    var entries = fromHead && (await fromHead);
+    try {
+      if (entries) this.takeEntries(entries);
+    } catch (e) {
+      entries = null;  // read again, as any later read
+    }
+    if (entries || (await this.sync(true, this.readStore.bind(this, false)))) this.storedStamps = this.stamps();
+    this.storeMade = !!entries && Module.storeMade;  // it holds no recording either
     this.takeUnstored();
     // The help texts come with the page; the folder gets this page's copy.
     FS.readdir('/help').forEach(function(name) {
@@ -290,7 +300,7 @@ var KorvaleWeb = {
   // is made at its first input.
   readRecordings: async function() {
     var read = [];
-    if (await this.sync(true, this.readStore.bind(this, read))) {
+    if (!this.storeMade && (await this.sync(true, this.readStore.bind(this, read)))) {
       var now = this.stamps(), stored = this.storedStamps;
       read.forEach(function(path) { stored[path] = now[path]; });
     }
@@ -301,29 +311,30 @@ var KorvaleWeb = {
 
   // Reads from IndexedDB the files that the folder lacks: without read, all
   // but the recordings; with it, the recordings, their paths put in read.
-  // A file that the folder holds (one a page that went kept) stays as it is.
   readStore: function(read, done) {
-    var inRecordings = this.folder + '/recordings';
+    var self = this;
     IDBFS.getDB(this.folder, function(error, db) {
       if (error) return done(error);
-      var failed = null, t = db.transaction([IDBFS.DB_STORE_NAME], 'readonly'), files = t.objectStore(IDBFS.DB_STORE_NAME);
-      var fail = function(e) { if (!failed) done(failed = e || new Error('the saved files could not be read')); };
-      t.onerror = function(e) { e.preventDefault(); fail(t.error); };
-      t.oncomplete = function() { if (!failed) done(null); };
-      files.getAllKeys().onsuccess = function(e) {  // the paths, at once
-        e.target.result.filter(function(path) {
-          var recording = path === inRecordings || path.indexOf(inRecordings + '/') === 0;
-          return recording === !!read && !FS.analyzePath(path).exists;
-        }).sort().forEach(function(path) {  // a folder before its files
-          IDBFS.loadRemoteEntry(files, path, function(error, entry) {
-            if (error) return fail(error);
-            IDBFS.storeLocalEntry(path, entry, function(error) {
-              if (error) return fail(error);
-              if (read) read.push(path);
-            });
-          });
-        });
-      };
+      Module.readFiles(db, !!read, function(error, entries) {
+        try {
+          if (!error) self.takeEntries(entries, read);
+        } catch (e) {
+          error = e;
+        }
+        done(error);
+      });
+    });
+  },
+
+  // The store's entries (Module.readFiles) into the folder, their paths put
+  // in read when given. A file that the folder holds (one a page that went
+  // kept) stays as it is.
+  takeEntries: function(entries, read) {
+    entries.forEach(function(entry) {
+      var path = entry[0];
+      if (FS.analyzePath(path).exists) return;
+      IDBFS.storeLocalEntry(path, entry[1], function(error) { if (error) throw error; });
+      if (read) read.push(path);
     });
   },
 

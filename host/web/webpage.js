@@ -112,15 +112,22 @@ var KorvalePage = {
     this.fit();
   },
 
+  // The window's size and the controls' room, when not known. The host asks
+  // for them while it waits for the player's files, so that the page's
+  // first layout (its fonts' set-up the costliest part) is done before the
+  // screen shows.
+  measure: function() {
+    if (this.room) return;
+    var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    this.room = { W: width, H: height, place: document.fullscreenElement === this.game
+      ? { side: false, width: 0, height: 0 } : this.placeControls(width, height) };
+  },
+
   fit: function() {
-    // Nothing is laid out for a screen not shown yet: the browser lays the
-    // page out in its own time meanwhile.
-    if (this.canvas.hidden) return this.room = null;
-    if (!this.room) {
-      var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
-      this.room = { W: width, H: height, place: document.fullscreenElement === this.game
-        ? { side: false, width: 0, height: 0 } : this.placeControls(width, height) };
-    }
+    // Nothing is laid out for a screen not shown yet but what the host asks
+    // for (measure): the browser lays the page out in its own time meanwhile.
+    if (this.canvas.hidden) return;
+    this.measure();
     var W = this.room.W, H = this.room.H, place = this.room.place;
     var dpr = window.devicePixelRatio || 1, c = this.canvas, u = this.snapUnit(dpr);
     var snap = function(v) { return Math.max(0, Math.floor(v / u) * u); };
