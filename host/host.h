@@ -179,6 +179,7 @@ struct HostPreferences {
   bool pauseWhenAway = false;  // a turn pauses when the player goes away
   bool keysWithMouse = false;  // the keyboard form's command keys act in the mouse form too
   bool clearHints = false;     // the keyboard form's hints in a colour legible in every palette
+  bool resume = false;         // the host's: a run that ended inside a game goes on at the next start
 };
 
 // The preferences as they stand now; the game takes them when it draws a screen.

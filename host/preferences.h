@@ -36,6 +36,11 @@ inline constexpr Preference PreferenceTable[] = {
     {"clear-hints", &HostPreferences::clearHints, {false, false, false},
      "the keyboard hints in a colour legible in every palette", nullptr,
      {"dicas do teclado legíveis", "legible keyboard hints"}},
+    // The host's own: a script keeps its behaviour, whatever it says.
+    {"resume", &HostPreferences::resume, {true, true, false},
+     "a game cut short (the program killed, the page gone) goes on at the next start",
+     "start afresh after a game cut short",
+     {"retomar o jogo interrompido", "resume a game cut short"}},
 };
 
 // The desktop's flag for p: it turns the preference away from its default,

@@ -8,6 +8,7 @@
 #include "host/desktop/play.h"
 #include "host/host.h"
 #include "host/machine/machine.h"
+#include "host/record/resume.h"
 #include "host/record/watch.h"
 #include <algorithm>
 #include <chrono>
@@ -142,6 +143,7 @@ void HostSpeakerOff() { Change(0); }
 // The machine's clock moves on by the delay, as the replay host's does.
 void HostDelayMs(unsigned ms) {
   AdvanceClock(ms);
+  if (CatchingUp()) return;  // a game resumed replays without waits
   Clock::time_point until;
   {
     std::lock_guard<std::mutex> guard(S.lock);

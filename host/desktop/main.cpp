@@ -46,13 +46,15 @@ int main(int argc, char** argv) {
     }
     RemoveLeftTemporaries({SettingsFileName, RecordsFileName});
     LoadPreferences(Desktop.preferences);
-    // Every run is recorded, from this moment on.
-    HostTime now{};
-    HostDate today{};
-    RealClock(now, today);
-    StartRecording("recordings", now, today);
-    RecordSetUp("mouse on");
-    RecordPreferences(DesktopPreferences);
+    // Every run is recorded, from this moment on; a game resumed goes on in its recording.
+    if (!ResumeCutShortGame()) {
+      HostTime now{};
+      HostDate today{};
+      RealClock(now, today);
+      StartRecording("recordings", now, today);
+      RecordSetUp("mouse on");
+      RecordPreferences(DesktopPreferences);
+    }
   }
   KorvaleMain();
 }

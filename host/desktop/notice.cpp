@@ -3,6 +3,7 @@
 #include "host/desktop/notice.h"
 #include "host/desktop/video.h"
 #include "host/host.h"
+#include "host/record/resume.h"
 #include "io/cp437.h"
 #include <cstdio>
 
@@ -30,9 +31,9 @@ std::string PaceText(double pace) {
 }  // namespace
 
 void HostLanguage(int language) { Language = language; }
-void HostGameBegins(const HostGame&) {}
-void HostGameEnds(const HostGame&) {}
-void HostGameNamed(const std::string&) {}
+void HostGameBegins(const HostGame&) { FollowGameBegins(); }
+void HostGameEnds(const HostGame& game) { FollowGameEnds(game); }
+void HostGameNamed(const std::string&) { FollowGameNamed(); }
 
 void ShowWatchState(bool paused, double pace, bool resumed) {
   const Texts& t = InLanguage();

@@ -5,11 +5,14 @@
 #include "host/desktop/play.h"
 #include "host/desktop/events.h"
 #include "host/desktop/notice.h"
+#include "host/desktop/preferences.h"
+#include "host/desktop/system.h"
 #include "host/desktop/video.h"
 #include "host/host.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
 #include "host/record/recorder.h"
+#include "host/record/resume.h"
 #include "host/record/watch.h"
 #include <algorithm>
 #include <chrono>
@@ -107,6 +110,15 @@ void WatchTime(int64_t ms) {
   }
 }
 
+// A game resumed has caught up: it goes on, the player's preferences of now
+// in force, from the frame it showed last; or the program starts again.
+void GoOnResumed() {
+  std::string problem;
+  if (EndCatchingUp(problem) != CatchUp::GoesOn) StartAfresh(problem);
+  RecordPreferences(DesktopPreferences);
+  PresentCaughtUp();
+}
+
 void WatchWaitInput() {
   for (;;) {
     AnswerWatch();
@@ -178,14 +190,35 @@ void QueueInput(const std::string& line) {
   if (!Watching()) P.input.push_back(line);
 }
 
+bool ResumeCutShortGame() {
+  const char* afresh = std::getenv(AfreshVariable);
+  const std::string told = afresh ? afresh : "";
+  unsetenv(AfreshVariable);
+  std::string problem = told;
+  const bool resumed = !afresh && DesktopPreferences.resume && StartCatchingUp("recordings", problem);
+  if (!problem.empty()) ReportNotice({problem});
+  return resumed;
+}
+
 HostDisplay AnsweredDisplay(HostDisplay window) {
   if (Watching()) return window == HostDisplay::None ? window : Machine.display;
+  // A game resumed keeps its display; without one now it cannot go on.
+  if (CatchingUp()) {
+    if (window != HostDisplay::None || Machine.display == HostDisplay::None) return Machine.display;
+    StopCatchingUp();
+    StartAfresh("korvale: the game cut short cannot go on (no display answers now); a new run starts");
+  }
   RecordSetUp(window == HostDisplay::Vga ? "display vga" : window == HostDisplay::Ega ? "display ega" : "display none");
   return window;
 }
 
 void EndRun() {
   if (Watching()) AwaitKeyAndEnd();
+  // The recording ended the program: there was no game to resume.
+  if (CatchingUp()) {
+    StopCatchingUp();
+    StartAfresh("");
+  }
   FinishRecording();
 }
 
@@ -193,6 +226,10 @@ void EndRun() {
 // that arrived wait for the next look or wait.
 void HostWaitInput() {
   if (Watching()) return WatchWaitInput();
+  if (CatchingUp()) {
+    if (CatchUpInput()) return;
+    GoOnResumed();
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   while (P.input.empty()) {
@@ -211,6 +248,7 @@ void HostWaitInput() {
 // the recording's busy lines come instead.
 void HostTakeArrivedInput() {
   if (Watching()) return WatchTakeArrivedInput();
+  if (CatchingUp()) return CatchUpTakeArrivedInput();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   for (; !P.input.empty(); P.input.pop_front()) RecordBusyInput(P.input.front());

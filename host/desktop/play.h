@@ -18,6 +18,12 @@ void WatchKey(const SDL_Keysym& key);  // Space pauses, Right and Left change th
 // SIGTERM) every few milliseconds, however busy: each wait and each delay
 // calls this, which does nothing when it answered a moment ago.
 void AnswerWatch();
+// With the resume preference, a game that the last run in the game folder
+// cut short goes on: true when its recording catches up (silently, before
+// the window shows; then the run goes on in it), false when a new run
+// starts. What stands in the way is told once; so is a run started afresh
+// after a resume that could not go on (StartAfresh).
+bool ResumeCutShortGame();
 // The display the game is told of, given what the window answered.
 HostDisplay AnsweredDisplay(HostDisplay window);
 // The program ends: the recording gets its closing lines; a watch waits for

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <termios.h>
 #include <unistd.h>
@@ -120,6 +121,23 @@ void Report(const std::vector<std::string>& lines, Uint32 kind) {
 }  // namespace
 
 void HostReportError(const std::string& text) { Report({text}, SDL_MESSAGEBOX_ERROR); }
+
+void StartAfresh(const std::string& problem) {
+  std::string line;
+  if (FILE* file = std::fopen("/proc/self/cmdline", "rb")) {
+    for (int c; (c = std::fgetc(file)) != EOF;) line += static_cast<char>(c);
+    std::fclose(file);
+  }
+  std::vector<char*> arguments;
+  for (size_t at = 0, end; at < line.size() && (end = line.find('\0', at)) != std::string::npos; at = end + 1)
+    arguments.push_back(line.data() + at);
+  arguments.push_back(nullptr);
+  setenv(AfreshVariable, problem.c_str(), 1);
+  // The folder's lock and every other descriptor of the game close on exec.
+  if (arguments.size() > 1) execv("/proc/self/exe", arguments.data());
+  HostReportError("korvale: cannot start again: " + std::string(std::strerror(errno)));
+  std::_Exit(1);
+}
 
 void ReportNotice(const std::vector<std::string>& lines) { Report(lines, SDL_MESSAGEBOX_WARNING); }
 

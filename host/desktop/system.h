@@ -14,5 +14,11 @@ void TakeHangUpAsTerminate();
 // shown.
 void ReportNotice(const std::vector<std::string>& lines);
 
+// The program starts again from its beginning, in this process, with the
+// same command line, told (by the environment variable AfreshVariable) to
+// start a new run and to tell the player problem, unless it is empty.
+constexpr const char* AfreshVariable = "KORVALE_AFRESH";
+[[noreturn]] void StartAfresh(const std::string& problem);
+
 // The real time of day and date.
 void RealClock(HostTime& time, HostDate& date);

@@ -8,6 +8,7 @@
 #include "host/desktop/play.h"
 #include "host/desktop/scale.h"
 #include "host/host.h"
+#include "host/record/resume.h"
 #include "host/record/watch.h"
 #include "screen/graph/font8x8.h"
 #include <algorithm>
@@ -51,6 +52,10 @@ struct WindowState {
   std::atomic<unsigned> noticeOver{0};
   SDL_TimerID noticeTimer = 0;
   bool presented = false;
+  // While a game resumed catches up: the frame it presented last (the
+  // game's framebuffer, unchanged until it draws again) and its colours.
+  const uint8_t* held = nullptr;
+  uint32_t heldColours[16] = {};
   bool repaint = true;   // the whole window, its borders too
   bool allRows = true;   // every row of the screen, its colours having changed
   uint16_t andMask[16] = {}, xorMask[16] = {};
@@ -322,6 +327,11 @@ void HostCloseScreen() {
 
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {
   if (W.frame.size() != static_cast<size_t>(width) * height) return;
+  if (CatchingUp()) {
+    W.held = pixels;
+    std::copy(colours, colours + 16, W.heldColours);
+    return;
+  }
   if (!std::equal(colours, colours + 16, W.colours)) {
     std::copy(colours, colours + 16, W.colours);
     W.allRows = true;
@@ -342,6 +352,11 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
     return;
   }
   Show(pixels);
+}
+
+void PresentCaughtUp() {
+  if (W.held) HostPresent(W.held, W.width, W.height, W.heldColours);
+  W.held = nullptr;
 }
 
 void RepaintWindow() {

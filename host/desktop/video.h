@@ -21,6 +21,10 @@ SDL_Window* GameWindow();
 // takes the place of the one shown (none when empty).
 void ShowNotice(const std::string& text, uint32_t ms);
 
+// A game resumed has caught up: the frame it presented last is shown, the
+// window's first.
+void PresentCaughtUp();
+
 // The window: shown again after an expose or a resize.
 void RepaintWindow();
 void WindowResized();

@@ -74,6 +74,36 @@ void RemoveFile(int folder, const std::string& name) {
     unlinkat(folder, name.c_str(), 0);
 }
 
+// The names of the regular files of the folder that are recordings.
+std::vector<std::string> RecordingsOf(int folder) {
+  std::vector<std::string> names;
+  const int listing = dup(folder);
+  DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (!dir) {
+    if (listing >= 0) close(listing);
+    return names;
+  }
+  rewinddir(dir);
+  for (const dirent* entry = readdir(dir); entry; entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (IsRecordingName(name) && fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+      names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+// True when recording a began after b: by its start, then by its number;
+// of one start and number, the name given now is the later one.
+bool Later(const std::string& a, const std::string& b) {
+  const int numberA = NumberOf(a), numberB = NumberOf(b);
+  return a.compare(0, StampLength, b, 0, StampLength) != 0 ? a.compare(0, StampLength, b, 0, StampLength) > 0
+         : numberA != numberB                             ? numberA > numberB
+                                                          : a.size() > b.size();
+}
+
 }  // namespace
 
 std::string RecordingName(int year, int month, int day, int hour, int minute, int second, int number) {
@@ -128,35 +158,26 @@ int OpenRecordingsFolder(const std::string& folder) {
   return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-void KeepRecordings(int folder, const std::vector<uint8_t>& table, size_t ordinaryKept) {
-  struct Run { std::string name, stamp; int number; RunStart start; };
-  std::vector<Run> runs;
-  const int listing = dup(folder);
-  if (DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr) {
-    rewinddir(dir);
-    for (const dirent* entry = readdir(dir); entry; entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      struct stat info {};
-      if (!IsRecordingName(name) || fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-          !S_ISREG(info.st_mode))
-        continue;
-      const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) continue;
-      if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        runs.push_back({name, name.substr(0, StampLength), NumberOf(name), ReadRunStart(fd)});
-      close(fd);
-    }
-    closedir(dir);
-  } else if (listing >= 0) {
-    close(listing);
-  }
-  // Newest first (of one start and number, the name given now is the later
-  // one); a run without input goes at once.
-  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
-    return a.stamp != b.stamp     ? a.stamp > b.stamp
-           : a.number != b.number ? a.number > b.number
-                                  : a.name.size() > b.name.size();
+std::string NewestRecording(int folder) {
+  const std::vector<std::string> names = RecordingsOf(folder);
+  const auto newest = std::max_element(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return Later(b, a);
   });
+  return newest == names.end() ? "" : *newest;
+}
+
+void KeepRecordings(int folder, const std::vector<uint8_t>& table, size_t ordinaryKept) {
+  struct Run { std::string name; RunStart start; };
+  std::vector<Run> runs;
+  for (const std::string& name : RecordingsOf(folder)) {
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) runs.push_back({name, ReadRunStart(fd)});
+    close(fd);
+  }
+  // Newest first; a run without input goes at once.
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return Later(a.name, b.name); });
   const std::vector<uint8_t> now(table.begin(),
                                  table.begin() + static_cast<long>(std::min(table.size(), RecordTableBytes)));
   std::string next = HexOf(now);  // the table the run looked at left: the next one's start

@@ -48,6 +48,10 @@ bool HoldsStandingRecord(const std::vector<uint8_t>& start, const std::vector<ui
 // link to one. Its descriptor, or -1 with errno set.
 int OpenRecordingsFolder(const std::string& folder);
 
+// The name of the folder's newest recording (a regular file), the last
+// run's; "" when it has none.
+std::string NewestRecording(int folder);
+
 // Removes from the folder (a descriptor from OpenRecordingsFolder) the
 // recordings that the rule lets go (table: the bytes of KORVALE.REC now),
 // keeping at most ordinaryKept runs without a standing record. Only regular

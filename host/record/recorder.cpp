@@ -199,6 +199,21 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today) {
   AddRandoms(true);
 }
 
+void ContinueRecording(const std::string& folder, const std::string& name, size_t kept) {
+  Rec = RecorderState();
+  Rec.folder = folder;
+  Rec.start = Clock::now() - std::chrono::milliseconds(Machine.elapsedMs);
+  Rec.random.seed(std::random_device()());
+  Rec.started = Rec.input = Rec.preferences = true;
+  OpenRecordingsFolderOf(folder);
+  if (Rec.dir < 0) return;
+  KeepRecordings(Rec.dir, CurrentTable(), OrdinaryRunsKept);
+  Rec.path = folder + "/" + name;
+  Rec.fd = openat(Rec.dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (Rec.fd < 0) return Fail("cannot write the recording");
+  Rec.written = Rec.kept = static_cast<off_t>(kept);
+}
+
 void RecordSetUp(const std::string& line) { Add(line, true); }
 
 void RecordPreferences(const HostPreferences& now) {
@@ -231,10 +246,12 @@ std::string ExpectLines() { return FileLine("expect", SettingsFileName) + FileLi
 
 }  // namespace
 
+const char* const EndingForNow = "# The run's ending for now: the page went, and the game may go on.\n";
+
 void RecordEnding() {
   if (!Rec.input) return;
   Flush();
-  Rec.unwritten = "close\n" + ExpectLines();
+  Rec.unwritten = EndingForNow + std::string("close\n") + ExpectLines();
   const off_t before = Rec.written;
   Flush();
   Rec.kept = before;

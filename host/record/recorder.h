@@ -6,6 +6,7 @@
 // empty folder, is the same run: the same screens, sounds, scores and files.
 #pragma once
 #include "host/host.h"
+#include <cstddef>
 #include <string>
 
 // Starts the machine at the real clock and date, and the recording of the
@@ -15,6 +16,13 @@
 // input (a key or a click): a run without any leaves none. Older recordings
 // are let go first, by the keeping rule.
 void StartRecording(const std::string& folder, HostTime now, HostDate today);
+
+// A run resumed (host/record/resume.h) goes on in the recording name of
+// folder, which holds it up to where the machine now stands in its first
+// kept bytes: the rest (a torn line, an ending for now) is cut off with the
+// next input, written after them, and the wait lines count the real time
+// from now on. Older recordings are let go first, by the keeping rule.
+void ContinueRecording(const std::string& folder, const std::string& name, size_t kept);
 
 // A set-up line (display, mouse, prefer) for the run about to start: run on
 // the machine and recorded. Only before the first input.
@@ -37,8 +45,10 @@ void RecordBusyInput(const std::string& line);
 
 // The run may be ending without the program's end (a page being closed):
 // the recording ends for now as if the window were closed at this wait, with
-// expect lines for the files as they are. The next input takes it back.
+// expect lines for the files as they are, after the line EndingForNow. The
+// next input takes it back, and so does a run resumed from it.
 void RecordEnding();
+extern const char* const EndingForNow;
 
 // The end of the run: expect lines with the bytes the files hold now (when
 // there is a recording), then the keeping rule.

@@ -37,7 +37,8 @@ const char* const Defaults =
     "\n# a mark of its own on every tile colour, for colour-blind players\nmarks = off\n"
     "\n# a turn pauses when the window loses focus\npause-when-away = on\n"
     "\n# the keyboard's command keys act on the mouse screens too\nkeys-with-mouse = off\n"
-    "\n# the keyboard hints in a colour legible in every palette\nclear-hints = off\n";
+    "\n# the keyboard hints in a colour legible in every palette\nclear-hints = off\n"
+    "\n# a game cut short (the program killed, the page gone) goes on at the next start\nresume = on\n";
 
 TEST(DesktopPreferences, FileWrittenAtTheFirstStartWithEveryPreference) {
   SKIP_WITHOUT_XVFB();

@@ -6,6 +6,7 @@
 #include "host/machine/text.h"
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
+#include "host/record/resume.h"
 #include "io/keycodes.h"
 #include "records/records.h"
 #include <algorithm>
@@ -282,7 +283,7 @@ TEST(Recorder, WritesEachInputAtOnceAndTakesAProvisionalEndingBack) {
 
   RecordEnding();
   const std::string ended = Text(file);
-  EXPECT_EQ(ended, first + "close\nexpect KORVALE.CFG 020004000700010001\n");
+  EXPECT_EQ(ended, first + EndingForNow + "close\nexpect KORVALE.CFG 020004000700010001\n");
   RecordInput("key 9");
   const std::string next = Text(file);
   ASSERT_EQ(next.compare(0, first.size(), first), 0);
@@ -354,6 +355,55 @@ TEST(Recorder, MakesTheFileAtThePlayersFirstInput) {
   EXPECT_NE(text.find("# A KORVALE run"), std::string::npos);
   EXPECT_TRUE(away != std::string::npos && away < back && back < key && key != std::string::npos) << text;
   EXPECT_EQ(text.find("close"), std::string::npos) << text;
+  fs::current_path(previous);
+  fs::remove_all(dir);
+}
+
+// What a start resumes: the newest recording, when it holds input and no
+// ending but one for now; it is replayed in a temporary folder that holds
+// its starting files, up to its last whole line.
+TEST(Resume, TakesTheNewestRecordingCutShortInsideItsLines) {
+  const fs::path dir = fs::temp_directory_path() / ("korvale-resume-" + std::to_string(getpid()));
+  const fs::path previous = fs::current_path();
+  const std::string start = "clock 12:00:00.00\nfile KORVALE.CFG 020004000700010001\nmouse on\n";
+  struct Case {
+    const char* what;
+    std::string last;  // the newest recording; an older one is never taken
+    bool resumed;
+    const char* problem;  // the start of what the player is told
+    uint8_t keys = 0;     // the keys the replay has taken once it has caught up
+  };
+  const Case cases[] = {
+      {"killed", start + "key 4\nwait 1.5\nkey a\n", true, "", 2},
+      {"a torn line", start + "key 4\nkey a", true, "", 1},
+      {"an ending for now", start + "key 4\naway\n" + EndingForNow + "close\nexpect KORVALE.CFG 00\n", true, "", 1},
+      {"ended", start + "key 4\nclose\nexpect KORVALE.CFG 00\n", false, ""},
+      {"no input", start + "wait 2\n", false, ""},
+      {"no script", start + "key 4\nkey nothing\n", false, "korvale: the game cut short cannot go on (recordings/"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "recordings");
+    fs::current_path(dir);
+    Write(dir / "recordings/2024-02-28_10-00-00.korvale.txt", start + "key 5\n");
+    Write(dir / "recordings/2024-02-28_11-00-00.korvale.txt", c.last);
+    std::string problem;
+    EXPECT_EQ(StartCatchingUp("recordings", problem), c.resumed) << c.what;
+    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.what << ": " << problem;
+    EXPECT_EQ(problem.empty(), *c.problem == 0) << c.what;
+    EXPECT_EQ(CatchingUp(), c.resumed) << c.what;
+    if (c.resumed) {
+      EXPECT_NE(fs::current_path(), dir) << c.what;
+      EXPECT_EQ(Text("KORVALE.CFG"), std::string("\x02\x00\x04\x00\x07\x00\x01\x00\x01", 9)) << c.what;
+      while (CatchUpInput()) continue;
+      EXPECT_EQ(Machine.keys.size(), c.keys) << c.what;
+      const fs::path replayed = fs::current_path();
+      StopCatchingUp();
+      EXPECT_EQ(fs::current_path(), dir) << c.what;
+      EXPECT_FALSE(fs::exists(replayed)) << c.what;
+    }
+    EXPECT_EQ(Text(dir / "recordings/2024-02-28_11-00-00.korvale.txt"), c.last) << c.what << ": untouched";
+  }
   fs::current_path(previous);
   fs::remove_all(dir);
 }

@@ -1,0 +1,143 @@
+// A game cut short, replayed silently from its recording and resumed.
+#include "host/record/resume.h"
+#include "host/machine/execute.h"
+#include "host/machine/machine.h"
+#include "host/machine/script.h"
+#include "host/record/keeping.h"
+#include "host/record/recorder.h"
+#include "io/files.h"
+#include "records/records.h"
+#include "settings/settings.h"
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t MostFileBytes = 1 << 20;  // as the recorder records a game file at most
+
+struct CatchUpState {
+  bool catchingUp = false;
+  std::string recordings, name;  // the recording, in the folder of recordings
+  size_t kept = 0;               // its bytes that the run goes on after
+  ReplayScript script;
+  size_t next = 0;
+  std::string gameFolder, folder;  // the game folder, and the temporary one replayed in
+} C;
+
+bool Underway = false;  // a game, as the game told it
+
+// What the player is told when the game cut short cannot go on.
+std::string Problem(const std::string& why) {
+  return "korvale: the game cut short cannot go on (" + why + "); a new run starts";
+}
+
+const char* GameFileName(size_t i) {
+  return i == 0 ? SettingsFileName : i == 1 ? RecordsFileName : HelpFileNames[i - 2];
+}
+
+// The game files as the game finds them from the current folder (the help
+// files also in the search folders); empty for one that is not there.
+std::vector<std::vector<uint8_t>> GameFiles() {
+  std::vector<std::vector<uint8_t>> files(4);
+  for (size_t i = 0; i < files.size(); i++) {
+    std::string path = GameFileName(i);
+    GameFile found;
+    if (i < 2 || OpenSearchedFile(GameFileName(i), found, path) == IoOk)
+      ReadFileStart(path, false, MostFileBytes, files[i]);
+    CloseGameFile(found);
+  }
+  return files;
+}
+
+bool HoldsInput(const ReplayScript& script) {
+  for (const ReplayLine& line : script.lines)
+    if (line.verb == Verb::Key || line.verb == Verb::Type || line.verb == Verb::Click || line.verb == Verb::Busy)
+      return true;
+  return false;
+}
+
+bool Ended() { return C.next >= C.script.lines.size(); }
+
+void Run(const ReplayLine& line) { ExecuteLine(line.verb, C.script.Argument(line)); }
+
+}  // namespace
+
+void FollowGameBegins() { Underway = true; }
+void FollowGameEnds(const HostGame& game) { Underway = game.place > 0; }
+void FollowGameNamed() { Underway = false; }
+bool GameUnderway() { return Underway; }
+
+bool StartCatchingUp(const std::string& recordings, std::string& problem) {
+  C = CatchUpState();
+  const int folder = OpenRecordingsFolder(recordings);
+  if (folder < 0) return false;
+  C.recordings = recordings;
+  C.name = NewestRecording(folder);
+  close(folder);
+  if (C.name.empty()) return false;
+  std::string text;
+  if (std::string error = ReadScriptFile(recordings + "/" + C.name, text); !error.empty()) {
+    problem = Problem(error);
+    return false;
+  }
+  // An ending for now is no ending: the run goes on before it.
+  if (const size_t at = text.rfind(std::string("\n") + EndingForNow); at != std::string::npos) text.resize(at + 1);
+  C.kept = text.rfind('\n') + 1;  // a torn last line goes
+  if (std::string error = ParseReplayScript(std::move(text), C.script); !error.empty()) {
+    problem = Problem(recordings + "/" + C.name + ":" + error);
+    return false;
+  }
+  for (const ReplayLine& line : C.script.lines)
+    if (line.verb == Verb::Expect) return false;  // the run ended
+  if (!HoldsInput(C.script)) return false;
+  char* here = getcwd(nullptr, 0);
+  C.gameFolder = here ? here : "";
+  free(here);
+  std::string temporary = (std::filesystem::temp_directory_path() / "korvale-resume-XXXXXX").string();
+  if (C.gameFolder.empty() || !mkdtemp(temporary.data()) || chdir(temporary.c_str()) != 0) {
+    problem = Problem("no temporary folder to replay it in");
+    return false;
+  }
+  C.folder = temporary;
+  C.catchingUp = true;
+  Machine = MachineState();
+  for (; !Ended() && IsSetUpVerb(C.script.lines[C.next].verb); C.next++) Run(C.script.lines[C.next]);
+  return true;
+}
+
+bool CatchingUp() { return C.catchingUp; }
+
+bool CatchUpInput() {
+  while (!Ended()) {
+    const ReplayLine& line = C.script.lines[C.next++];
+    if (line.verb != Verb::Shot && ExecuteLine(line.verb, C.script.Argument(line))) return true;
+  }
+  return false;
+}
+
+void CatchUpTakeArrivedInput() {
+  for (; !Ended() && BusyLineDue(C.script.lines[C.next].verb, C.script.Argument(C.script.lines[C.next])); C.next++)
+    Run(C.script.lines[C.next]);
+}
+
+void StopCatchingUp() {
+  C.catchingUp = false;
+  if (chdir(C.gameFolder.c_str()) != 0) return;  // the temporary folder stays rather than the game's going
+  std::error_code error;
+  std::filesystem::remove_all(C.folder, error);
+}
+
+CatchUp EndCatchingUp(std::string& problem) {
+  const std::vector<std::vector<uint8_t>> replayed = GameFiles();
+  StopCatchingUp();
+  if (!Underway) return CatchUp::NoGame;
+  const std::vector<std::vector<uint8_t>> now = GameFiles();
+  for (size_t i = 0; i < now.size(); i++)
+    if (now[i] != replayed[i]) {
+      problem = Problem(std::string(GameFileName(i)) + " changed since");
+      return CatchUp::Differs;
+    }
+  ContinueRecording(C.recordings, C.name, C.kept);
+  return CatchUp::GoesOn;
+}
