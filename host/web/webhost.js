@@ -109,12 +109,17 @@ var KorvaleWeb = {
   // ---- Mouse: left-button presses in screen pixels -----------------------
   pressX: 0, pressY: 0,  // the last press
 
+  // A finger's press is KorvaleTouch's, which clicks at its release.
   onPointer: function(e) {
     if (this.ended || KorvaleRecordings.watching || e.button !== 0) return;
     e.preventDefault();
     KorvalePage.focusGame();
     this.startSound();
-    var at = KorvalePage.screenPixel(e);
+    if (e.pointerType === 'touch') return KorvaleTouch.onDown(e);
+    this.queueClick(KorvalePage.screenPixel(e));
+  },
+
+  queueClick: function(at) {
     this.pressX = at[0];
     this.pressY = at[1];
     this.input.push(['click', at[0], at[1]]);

@@ -45,6 +45,7 @@ var KorvalePage = {
     Array.from(this.preferences.querySelectorAll('label')).forEach(function(label) {
       label.lastChild.textContent = ' ' + KorvaleWeb.preferenceLabels[label.firstChild.name][language];
     });
+    KorvaleTouch.setLanguage(language);
     this.showCaption();
   },
 
@@ -155,6 +156,7 @@ var KorvalePage = {
     s.top = (place.side ? y : y + h) / dpr + 'px';
     if (this.drawn) this.draw();
     this.fitCursor(w / this.frame.width / dpr);
+    KorvaleTouch.fitted();
   },
 
   // The device pixels of the smallest whole number of CSS pixels that covers
@@ -177,7 +179,8 @@ var KorvalePage = {
         c.className = mode;
         var side = mode === 'side';
         var room = { caption: caption, side: side, width: side ? c.offsetWidth : 0, height: side ? 0 : c.offsetHeight };
-        room.scale = Math.min((W - room.width) / 4, (H - room.height) / 3);
+        // A column taller than the window does not fit beside the screen.
+        room.scale = side && c.offsetHeight > H ? -1 : Math.min((W - room.width) / 4, (H - room.height) / 3);
         if (!best[caption] || room.scale > best[caption].scale) best[caption] = room;
       });
     });
@@ -285,6 +288,7 @@ var KorvalePage = {
       targets.push({ kind: this.targetKinds[fields[i]], left: fields[i + 1], top: fields[i + 2],
                      right: fields[i + 3], bottom: fields[i + 4], command: this.commands[fields[i + 5]] });
     this.targets = targets;
+    KorvaleTouch.targetsChanged(targets);
   },
 
   // ---- Offline: once the game runs (its files all loaded), the service
@@ -313,7 +317,10 @@ var KorvalePage = {
     });
     label.appendChild(input);
     label.appendChild(document.createTextNode(' ' + KorvaleWeb.preferenceLabels[name][this.language]));
-    this.preferences.querySelector('.panel').appendChild(label);
+    // The game's boxes first, the page's own (KorvaleTouch's) after them.
+    var panel = this.preferences.querySelector('.panel');
+    var own = panel.querySelector('input[name="' + KorvaleTouch.preference + '"]');
+    panel.insertBefore(label, own ? own.parentNode : null);
     this.showCaption();
   },
 
@@ -420,6 +427,7 @@ var KorvalePage = {
     window.addEventListener('resize', function() { self.refit(); });
     document.addEventListener('fullscreenchange', function() { self.refit(); });
     this.setLanguage(1);
+    KorvaleTouch.start();
   },
 
   // A window moved to a screen of another pixel ratio is fitted again.

@@ -189,7 +189,9 @@ async function main() {
     // A touch player: taps to a record's name entry, the name typed on the
     // on-screen keyboard's field, Enter; the record is stored and kept.
     const phone = await newPage(Viewports[4]);
-    for (const at of [StartButton, FirstCell, MenuButton]) await act(phone, () => clickScreen(phone, ...at, true));
+    await act(phone, () => clickScreen(phone, ...StartButton, true));
+    await clickScreen(phone, ...FirstCell, true);  // a first tap on a cell selects it, the second places
+    for (const at of [FirstCell, MenuButton]) await act(phone, () => clickScreen(phone, ...at, true));
     const focused = await phone.evaluate(() => !KorvalePage.entry.hidden && document.activeElement === KorvalePage.typed);
     check(focused, 'a name entry brings up the focused text field');
     const field = phone.locator('#typed');
