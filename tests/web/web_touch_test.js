@@ -4,7 +4,7 @@
 // among close targets shows them magnified, and the release acts on the one
 // outlined there; the board takes a first tap as a selection and a second
 // as the placement, through a whole game to a record; the large controls
-// click the game's own buttons.
+// click the game's own buttons, and with a mouse come only with their preference.
 //
 //   node web_touch_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
@@ -309,6 +309,24 @@ async function main() {
       return r.width >= 48 && r.height >= 48 && r.top >= c.bottom && r.bottom <= window.innerHeight;
     }));
     check(portrait, 'in portrait they lie below the screen, each at least 48 x 48 CSS pixels');
+
+    // With a mouse the large controls are hidden until chosen in Preferences, and stay chosen.
+    const desk = await browser.newContext({ viewport: { width: 1400, height: 960 } });
+    const mouse = await desk.newPage();
+    mouse.errors = [];
+    mouse.on('pageerror', (e) => mouse.errors.push(String(e)));
+    pages.push(mouse);
+    await mouse.goto(url);
+    await waitIdle(mouse);
+    const shown = () => mouse.evaluate(() => !KorvaleTouch.box.hidden);
+    const before = await shown();
+    await mouse.click('#preferences summary');
+    await mouse.check('#preferences input[name="large-controls"]');
+    const chosen = await shown();
+    await mouse.reload();
+    await waitIdle(mouse);
+    check(!before && chosen && await shown(), 'with a mouse the large controls come only with their preference',
+      `${before} ${chosen}`);
 
     const errors = pages.flatMap((p) => p.errors);
     check(errors.length === 0, 'the pages report no error', errors.join('; '));
