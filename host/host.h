@@ -14,7 +14,9 @@
 //   the real clock and date with the run's recording (StartRecording), the
 //   mouse and the preferences recorded as set-up lines (RecordSetUp,
 //   RecordPreferences), then KorvaleMain(); the display line is recorded
-//   when the game asks HostDetectDisplay;
+//   when the game asks HostDetectDisplay; with the resume preference, a
+//   game that the last run cut short is caught up with in place of the new
+//   recording (host/record/resume.h);
 // - hands each input event to the machine as a replay line, through the
 //   recorder (host/record/recorder.h): RecordInput for the one a wait takes,
 //   RecordBusyInput for those that HostTakeArrivedInput takes; the machine's

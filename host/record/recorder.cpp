@@ -272,6 +272,8 @@ void FinishRecording() {
   Rec.dir = -1;
 }
 
+std::string RecordingFile() { return Rec.fd >= 0 ? Rec.path : ""; }
+
 std::string KeyLine(uint8_t first, uint8_t second) {
   char line[24];
   if (first == 0)

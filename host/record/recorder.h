@@ -54,5 +54,8 @@ extern const char* const EndingForNow;
 // there is a recording), then the keeping rule.
 void FinishRecording();
 
+// The run's recording (its folder's path and its name) once it is a file; else "".
+std::string RecordingFile();
+
 // The recording line of one key's codes (one code, or 0 and a scan code).
 std::string KeyLine(uint8_t first, uint8_t second = 0);

@@ -1,6 +1,7 @@
 // A game cut short, replayed silently from its recording and resumed.
 #include "host/record/resume.h"
 #include "host/machine/execute.h"
+#include "host/machine/hex.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
 #include "host/record/keeping.h"
@@ -23,6 +24,10 @@ struct CatchUpState {
   ReplayScript script;
   size_t next = 0;
   std::string gameFolder, folder;  // the game folder, and the temporary one replayed in
+  // The files as an ending for now left them (its expect lines), by their
+  // place in GameFiles: the page saved the records then, which its
+  // recording does not replay.
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> left;
 } C;
 
 bool Underway = false;  // a game, as the game told it
@@ -59,6 +64,20 @@ bool HoldsInput(const ReplayScript& script) {
 
 bool Ended() { return C.next >= C.script.lines.size(); }
 
+// The expect lines of an ending for now, into C.left.
+void TakeEndingForNow(std::string ending) {
+  ReplayScript script;
+  if (!ParseReplayScript(std::move(ending), script).empty()) return;
+  for (const ReplayLine& line : script.lines) {
+    const std::string_view a = script.Argument(line);
+    const size_t space = a.find(' ');
+    std::vector<uint8_t> bytes;
+    if (line.verb != Verb::Expect || space == std::string_view::npos || !BytesOfHex(a.substr(space + 1), bytes)) continue;
+    for (size_t i = 0; i < 4; i++)
+      if (a.substr(0, space) == GameFileName(i)) C.left.push_back({i, bytes});
+  }
+}
+
 void Run(const ReplayLine& line) { ExecuteLine(line.verb, C.script.Argument(line)); }
 
 }  // namespace
@@ -82,7 +101,10 @@ bool StartCatchingUp(const std::string& recordings, std::string& problem) {
     return false;
   }
   // An ending for now is no ending: the run goes on before it.
-  if (const size_t at = text.rfind(std::string("\n") + EndingForNow); at != std::string::npos) text.resize(at + 1);
+  if (const size_t at = text.rfind(std::string("\n") + EndingForNow); at != std::string::npos) {
+    TakeEndingForNow(text.substr(at + 1));
+    text.resize(at + 1);
+  }
   C.kept = text.rfind('\n') + 1;  // a torn last line goes
   if (std::string error = ParseReplayScript(std::move(text), C.script); !error.empty()) {
     problem = Problem(recordings + "/" + C.name + ":" + error);
@@ -129,7 +151,8 @@ void StopCatchingUp() {
 }
 
 CatchUp EndCatchingUp(std::string& problem) {
-  const std::vector<std::vector<uint8_t>> replayed = GameFiles();
+  std::vector<std::vector<uint8_t>> replayed = GameFiles();
+  for (const auto& [i, bytes] : C.left) replayed[i] = bytes;
   StopCatchingUp();
   if (!Underway) return CatchUp::NoGame;
   const std::vector<std::vector<uint8_t>> now = GameFiles();

@@ -33,7 +33,9 @@ void CatchUpTakeArrivedInput();
 
 // Caught up: back in the game folder, the temporary folder gone. GoesOn
 // when a game is underway and the game's files are as the replay left
-// them: the recorder then goes on in the recording (ContinueRecording).
+// them (those that an ending for now names, as it says: the page saved the
+// records then): the recorder then goes on in the recording
+// (ContinueRecording).
 // Otherwise the run starts afresh; for Differs, problem says why.
 enum class CatchUp { GoesOn, NoGame, Differs };
 CatchUp EndCatchingUp(std::string& problem);

@@ -8,12 +8,14 @@
 #include "host/preferences.h"
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
+#include "host/record/resume.h"
 #include "host/record/watch.h"
 #include "io/cp437.h"
 #include "io/files.h"
 #include "records/records.h"
 #include "shell/shell.h"
 #include <emscripten.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -53,6 +55,9 @@ EM_ASYNC_JS(int, JsWatchLength, (), { return await KorvaleRecordings.watchLength
 EM_JS(void, JsWatchCopy, (char* text, int size), { KorvaleRecordings.watchCopy(text, size); });
 EM_ASYNC_JS(void, JsWatchTime, (double ms), { await KorvaleRecordings.watchTime(ms); });
 EM_ASYNC_JS(void, JsWatchEnd, (int played), { await KorvaleRecordings.watchEnd(played); });
+EM_JS(void, JsUnderway, (const char* path), { KorvaleWeb.underway(UTF8ToString(path)); });
+EM_ASYNC_JS(int, JsCutShort, (), { return await KorvaleWeb.cutShort() ? 1 : 0; });
+EM_ASYNC_JS(void, JsStartAfresh, (int told), { await KorvaleWeb.startAfresh(!!told); });
 // clang-format on
 
 namespace {
@@ -73,6 +78,12 @@ struct WebHost {
   std::unique_ptr<uint32_t[]> rgba;  // the frame in the canvas's RGBA bytes, a word a pixel, all written by HostPresent
   int language = 1;                   // the game's, as it tells it
   bool hidden = false;                // the page was hidden: the game was asked to save first
+  bool underway = false;              // a game is underway, as the page was told
+  // While a game resumed catches up: the frame it presented last (the
+  // game's framebuffer, unchanged until it draws again) and its colours.
+  const uint8_t* held = nullptr;
+  int heldWidth = 0, heldHeight = 0;
+  uint32_t heldColours[16] = {};
 } W;
 
 // The page's preferences, asked for by name.
@@ -94,6 +105,36 @@ std::string NextInputLine() {
   }
 }
 
+// A resume that cannot go on: the page loads anew for a new run, told to
+// say so when there is something to say.
+[[noreturn]] void StartAfresh(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+  JsStartAfresh(!problem.empty());
+  __builtin_unreachable();
+}
+
+// A game that the last run cut short goes on (with the resume preference):
+// the page names its recording while a game is underway. True when its
+// recording catches up; then the run goes on in it.
+bool ResumeCutShortGame() {
+  if (!PagePreferences().resume || !JsCutShort()) return false;
+  std::string problem;
+  if (StartCatchingUp("recordings", problem)) return true;
+  if (!problem.empty()) StartAfresh(problem);
+  JsUnderway("");
+  return false;
+}
+
+// A game resumed has caught up: it goes on, the page's preferences of now in
+// force, from the frame it presented last; or the page starts anew.
+void GoOnResumed() {
+  std::string problem;
+  if (EndCatchingUp(problem) != CatchUp::GoesOn) StartAfresh(problem);
+  RecordPreferences(PagePreferences());
+  if (W.held) HostPresent(W.held, W.heldWidth, W.heldHeight, W.heldColours);
+  W.held = nullptr;
+}
+
 }  // namespace
 
 HostDisplay HostDetectDisplay() { return Machine.display; }
@@ -112,6 +153,13 @@ void HostCloseScreen() {
 // player's files have reached IndexedDB. The page's texts follow the game's
 // language, which comes with it.
 void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t colours[16]) {
+  if (CatchingUp()) {
+    W.held = pixels;
+    W.heldWidth = width;
+    W.heldHeight = height;
+    std::copy(colours, colours + 16, W.heldColours);
+    return;
+  }
   // Each colour as the word whose bytes (little-endian) are R, G, B and 255.
   uint32_t rgba[16];
   for (int k = 0; k < 16; k++)
@@ -158,6 +206,15 @@ void HostWaitInput() {
     }
     return;
   }
+  if (CatchingUp()) {
+    if (CatchUpInput()) return;
+    GoOnResumed();
+  }
+  // The page names the recording of a game underway, for a resume.
+  if (GameUnderway() != W.underway) {
+    W.underway = GameUnderway();
+    JsUnderway(W.underway ? RecordingFile().c_str() : "");
+  }
   for (;;) {
     const bool hidden = W.hidden;
     if (!hidden && JsWaitInput() == PageHidden) {
@@ -183,6 +240,7 @@ void HostWaitInput() {
 // recording's busy lines come instead.
 void HostTakeArrivedInput() {
   if (Watching()) return WatchTakeArrivedInput();
+  if (CatchingUp()) return CatchUpTakeArrivedInput();
   for (std::string line = NextInputLine(); !line.empty(); line = NextInputLine()) RecordBusyInput(line);
 }
 
@@ -190,16 +248,22 @@ bool HostQuitRequested() { return Machine.quit; }
 
 int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 void HostLanguage(int language) { W.language = language; }
-void HostGameBegins(const HostGame&) {}
-void HostGameEnds(const HostGame&) {}
-void HostGameNamed(const std::string&) {}
+void HostGameBegins(const HostGame&) { FollowGameBegins(); }
+void HostGameEnds(const HostGame& game) { FollowGameEnds(game); }
+void HostGameNamed(const std::string&) { FollowGameNamed(); }
 
-void HostSpeakerTone(unsigned frequency) { JsTone(frequency); }
-void HostSpeakerOff() { JsSilence(); }
+// A game resumed catches up silently, without waits.
+void HostSpeakerTone(unsigned frequency) {
+  if (!CatchingUp()) JsTone(frequency);
+}
+void HostSpeakerOff() {
+  if (!CatchingUp()) JsSilence();
+}
 
 // The machine's clock moves on by the delay, as the replay host's does.
 void HostDelayMs(unsigned ms) {
   AdvanceClock(ms);
+  if (CatchingUp()) return;
   JsShowFrame();
   JsAdvanceSound(ms);
   JsDelay(ms);
@@ -225,6 +289,11 @@ void HostReportError(const std::string& text) {
 // end, which offers a new game (a reload).
 void HostExit(int code) {
   if (Watching()) EndWatch();
+  // The recording ended the program: there was no game to resume.
+  if (CatchingUp()) {
+    StopCatchingUp();
+    StartAfresh("");
+  }
   FinishRecording();
   JsFinish(code);
   __builtin_unreachable();
@@ -270,12 +339,15 @@ int main() {
   }
   // The game's working folder: the player's files, kept in IndexedDB, and the help texts.
   JsLoadFiles();
-  // Every run is recorded, from this moment on, in the folder's recordings.
-  int f[8];
-  JsClock(f);
-  StartRecording("recordings", {f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]});
-  RecordSetUp("display vga");
-  RecordSetUp("mouse on");  // a page always has a pointer
-  RecordPreferences(PagePreferences());
+  // Every run is recorded, from this moment on, in the folder's recordings;
+  // a game resumed goes on in its recording.
+  if (!ResumeCutShortGame()) {
+    int f[8];
+    JsClock(f);
+    StartRecording("recordings", {f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]});
+    RecordSetUp("display vga");
+    RecordSetUp("mouse on");  // a page always has a pointer
+    RecordPreferences(PagePreferences());
+  }
   KorvaleMain();
 }

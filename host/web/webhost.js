@@ -571,9 +571,50 @@ var KorvaleWeb = {
                 d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getDay()], f);
   },
 
+  // ---- A game cut short: while a game is underway, localStorage names its
+  // recording, so that the next load resumes it (the program replays it
+  // silently first, with the stored recordings read). A resume that cannot
+  // go on loads the page anew for a new run, told to say so.
+  resumeKey: 'korvale-resume',
+  notResumedKey: 'korvale-not-resumed',  // sessionStorage: the next load says so
+
+  underway: function(path) {
+    try {
+      if (path) localStorage.setItem(this.resumeKey, this.folder + '/' + path);
+      else localStorage.removeItem(this.resumeKey);
+    } catch (e) {}
+  },
+
+  // Resolves true when the last run cut a game short and its recording is in the folder.
+  cutShort: async function() {
+    var path = null;
+    try { path = localStorage.getItem(this.resumeKey); } catch (e) {}
+    if (!path || path.indexOf(this.folder + '/recordings/') !== 0) return false;
+    await this.recordingsRead;
+    return FS.analyzePath(path).exists;
+  },
+
+  startAfresh: async function(told) {
+    this.underway('');
+    try { if (told) sessionStorage.setItem(this.notResumedKey, '1'); } catch (e) {}
+    this.ended = true;
+    location.reload();
+    await new Promise(function() {});  // never resolves
+  },
+
+  tellNotResumed: function() {
+    var told = false;
+    try {
+      told = !!sessionStorage.getItem(this.notResumedKey);
+      sessionStorage.removeItem(this.notResumedKey);
+    } catch (e) {}
+    if (told) KorvalePage.showNotResumed();
+  },
+
   // ---- The end -----------------------------------------------------------
 
   finish: async function(code) {
+    this.underway('');
     await this.syncFiles(true);
     this.showFrame();
     this.ended = true;
@@ -623,6 +664,7 @@ var KorvaleWeb = {
       self.gone = new Promise(function(resolve) { self.leave = resolve; });
     });
     document.addEventListener('freeze', function() { self.onHidden(); });
+    this.tellNotResumed();
     if (!this.watchingAsked) this.askForFiles();  // a watch plays in memory: no lock, no store
   },
 

@@ -12,7 +12,8 @@ var KorvalePage = {
             '"Desativa mouse" no menu.',
       lineKeys: 'Clique ou toque nos botões da tela, ou use as teclas mostradas nela. Para colocar os dominós ' +
                 'por letra e número, escolha antes "Desativa mouse" no menu.',
-      preferences: 'Preferências' },
+      preferences: 'Preferências',
+      notResumed: 'O jogo interrompido não pôde continuar como estava: começa um jogo novo.' },
     { lang: 'en', fullscreen: 'Full screen', typed: 'Your name', ended: 'The game has ended.', again: 'Play again',
       elsewhere: 'The game is open in another tab.', takeOver: 'Play here', movedOn: 'The game went on in another tab.',
       storage: 'Records cannot be kept in this browser.',
@@ -20,7 +21,8 @@ var KorvalePage = {
             'in the menu first.',
       lineKeys: 'Click or tap the buttons on the screen, or press the keys shown there. To place tiles by ' +
                 'letter and digit, choose "Mouse off" in the menu first.',
-      preferences: 'Preferences' },
+      preferences: 'Preferences',
+      notResumed: 'The game cut short could not go on as it was: a new run starts.' },
   ],
   language: -1,
 
@@ -39,6 +41,7 @@ var KorvalePage = {
     this.byId('elsewhere-text').textContent = t.elsewhere;
     this.byId('take-over').textContent = t.takeOver;
     this.storage.textContent = t.storage;
+    if (this.notResumed) this.notice.textContent = t.notResumed;
     var summary = this.preferences.querySelector('summary');
     summary.title = t.preferences;
     summary.setAttribute('aria-label', t.preferences);
@@ -366,6 +369,12 @@ var KorvalePage = {
     this.notice.textContent = text || '';
     this.notice.hidden = !text;
     this.refit();
+  },
+
+  // A resume that could not go on, said once beside the game in its language.
+  showNotResumed: function() {
+    this.notResumed = true;
+    this.showNotice(this.texts[this.language].notResumed);
   },
 
   // ---- A watch's state over the screen for a moment at each change: paused,

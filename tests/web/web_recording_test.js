@@ -5,15 +5,17 @@
 // it and list no empty run; a store that only aborts, or a closed
 // connection, is said beside the game, which plays on, and is tried again;
 // a large recording opened or dropped on the page is watched, and one that
-// cannot be handed over is said beside the game.
+// cannot be handed over is said beside the game. A page reloaded, or closed
+// and opened again, in a game goes on there, as one recording; a file changed
+// meanwhile makes a new run, said beside the game.
 //
 //   node web_recording_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { options, freshDir, pageFile, sameBytes, tally, run } = require('./common');
-const { launch, openPage, waitIdle, act, clickScreen } = require('./browser');
+const { options, freshDir, readPng, differences, pageFile, sameBytes, tally, run } = require('./common');
+const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
 const { serve } = require('./serve');
 
 // The main menu's buttons (mouse form); a record and a game begun after it,
@@ -245,6 +247,81 @@ async function checkLarge(browser, url, text, work, check) {
   await context.close();
 }
 
+// The screen that korvale-replay shows at the end of a recording's text cut
+// short (its ending for now left out), in dir.
+function replayedScreen(exe, dir, text) {
+  const marker = text.indexOf('\n# The run\'s ending for now');
+  fs.writeFileSync(path.join(freshDir(dir), 'cut.txt'), (marker < 0 ? text : text.slice(0, marker + 1)) + 'shot s.png\n');
+  spawnSync(exe, ['cut.txt'], { cwd: dir, stdio: 'ignore' });
+  return fs.existsSync(path.join(dir, 's.png')) ? readPng(path.join(dir, 's.png')) : null;
+}
+
+// A page reloaded, or closed and opened again, in the middle of a game goes
+// on where it was (the screen of the recording cut short); played on, the
+// run is one recording that korvale-replay ends with 0. A file changed
+// meanwhile makes a new run, which is said beside the game.
+async function checkResume(browser, url, o, work, check) {
+  const viewport = { viewport: { width: 1400, height: 960 } };
+  const exe = path.resolve(o.replay);
+  const context = await browser.newContext(viewport);
+  let page = await openPage(context, url);
+  await waitIdle(page);
+  await act(page, () => clickScreen(page, ...MouseOffButton));
+  for (const key of ['4', 'a', '0', 'ArrowRight']) await act(page, () => page.keyboard.press(key));
+  const name = await currentRecording(page);
+  const cut = Buffer.from((await recordings(page))[name]).toString('latin1');
+  await page.reload();
+  await waitIdle(page);
+  let text = Buffer.from((await recordings(page))[name] || []).toString('latin1');
+  let expected = replayedScreen(exe, path.join(work, 'resume-reloaded'), text);
+  let shown = await shownScreen(page);
+  check(expected && differences(shown, expected) === '', 'a page reloaded in a game shows the game where it was',
+    expected ? differences(shown, expected) : 'no shot');
+  await page.close();
+  page = await openPage(context, url);
+  await waitIdle(page);
+  shown = await shownScreen(page);
+  check(expected && differences(shown, expected) === '', 'and so does the page closed and opened again',
+    expected ? differences(shown, expected) : 'no shot');
+  for (const key of ['ArrowRight', 'F10', 'w', 'e', 'b', 'Enter', ' ']) await act(page, () => page.keyboard.press(key));
+  await page.close();
+  page = await openPage(context, url);
+  await waitIdle(page);
+  const files = await recordings(page);
+  const played = Object.keys(files).filter((n) => files[n].length > 0);
+  const v = verify(exe, path.join(work, 'resumed'), files[name] || []);
+  check(played.length === 1 && v.text.startsWith(cut) && v.ended && v.status === 0,
+    'the game played on is one recording, which korvale-replay ends with 0',
+    `${played.length} recordings, status ${v.status}`);
+  check(page.errors.length === 0, 'the resumed page reports no error', page.errors.join('; '));
+  await context.close();
+
+  // The settings changed since (as a page that went kept them): a new run.
+  const changed = await browser.newContext(viewport);
+  page = await openPage(changed, url);
+  await waitIdle(page);
+  await act(page, () => clickScreen(page, ...MouseOffButton));
+  for (const key of ['4', 'a', '0']) await act(page, () => page.keyboard.press(key));
+  const left = await currentRecording(page);
+  await page.close();
+  await changed.addInitScript(() => {
+    const files = JSON.parse(localStorage.getItem('korvale-unstored') || '{}');
+    files['/korvale/KORVALE.CFG'] = '\x02\x00\x04\x00\x07\x00\x00\x00\x01';
+    localStorage.setItem('korvale-unstored', JSON.stringify(files));
+  });
+  page = await openPage(changed, url);
+  await waitIdle(page);
+  const before = (await recordings(page))[left];
+  const s = await said(page);
+  check(s.idle && s.notice === 'O jogo interrompido não pôde continuar como estava: começa um jogo novo.',
+    'a file changed since makes a new run, said once beside the game in its language', JSON.stringify(s));
+  await act(page, () => clickScreen(page, ...LanguageButton));
+  const after = await recordings(page);
+  check(sameBytes(after[left], before) && Object.keys(after).filter((n) => after[n].length > 0).length === 2,
+    'the recording cut short is kept as it was, and the new run has its own', Object.keys(after).join(' '));
+  await changed.close();
+}
+
 async function main() {
   const o = options(['replay', 'help-dir', 'work', 'web']);
   const work = freshDir(path.resolve(o.work));
@@ -256,6 +333,7 @@ async function main() {
     const text = await checkGoing(browser, url, o, work, check);
     await checkFailingStore(browser, url, check);
     await checkLarge(browser, url, text, work, check);
+    await checkResume(browser, url, o, work, check);
   } finally {
     await browser.close();
     server.close();
