@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purposes:
-#   build  - compile the game (all hosts but the web)
+#   build  - compile the game (all hosts but the web) and the records service
 #   test   - run every test (desktop under Xvfb, the web page in Chromium,
-#            the fuzz targets' seed corpora)
+#            the records service on PostgreSQL, the fuzz targets' seed corpora)
 #   fuzz   - build and run the libFuzzer targets (clang)
 # Uses sudo when not run as root. Installs nothing that is already there.
 set -euo pipefail
 
-build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data nlohmann-json3-dev)
+build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-data nlohmann-json3-dev
+       libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev)
 test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
       emscripten nodejs npm chromium desktop-file-utils appstream man-db dpkg-dev
-      xfonts-base shared-mime-info xdg-utils libglib2.0-bin)
+      xfonts-base shared-mime-info xdg-utils libglib2.0-bin postgresql-15)
 fuzz=(clang libclang-rt-14-dev)
 
 want=()

@@ -147,9 +147,20 @@ var KorvaleRecordings = {
   },
 
   // ---- Watching (the program asks) ----------------------------------------
-  // True when this load is to watch a recording: it is taken from its store
-  // at once (the store let go of it).
+  // True when this load is to watch a recording: one at an address (the
+  // page's own ending in #watch=URL, as a records service links its runs) is
+  // fetched, one handed over is taken from its store at once (the store let
+  // go of it).
   watchAsked: function() {
+    var url = /^#watch=(.+)$/.exec(location.hash);
+    if (url) {
+      history.replaceState(null, '', location.pathname + location.search);
+      this.asked = fetch(decodeURIComponent(url[1])).then(function(response) {
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+        return response.text();
+      });
+      return true;
+    }
     if (location.search !== '?watch') return false;
     history.replaceState(null, '', location.pathname + location.hash);
     this.asked = this.watchStore('readwrite', function(store) {

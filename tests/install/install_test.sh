@@ -22,7 +22,9 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 id=org.korvale.Korvale
 expected=(
   usr/bin/korvale
+  usr/bin/korvale-records
   usr/bin/korvale-replay
+  usr/lib/systemd/system/korvale-records.service
   usr/share/applications/$id.desktop
   usr/share/doc/korvale/LICENSE
   usr/share/doc/korvale/NOTICE
@@ -32,6 +34,7 @@ expected=(
   usr/share/korvale/KORVALEI.CPT
   usr/share/man/man6/korvale.6
   usr/share/man/man6/korvale-replay.6
+  usr/share/man/man8/korvale-records.8
   usr/share/metainfo/$id.metainfo.xml
   usr/share/mime/packages/$id.xml
 )
@@ -58,15 +61,24 @@ grep -q "<release version=\"${version#korvale }\" date=\"[0-9]\{4\}-[0-9][0-9]-[
   "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the metainfo's release is not $version"
 [ "$("$root/usr/bin/korvale-replay" --version)" = "korvale-replay ${version#korvale }" ] || fail "replay version"
 
-for page in korvale korvale-replay; do
-  MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/$page.6" >"$work/$page.txt" 2>"$work/$page.err"
-  [ -s "$work/$page.err" ] && { cat "$work/$page.err"; fail "man warns about $page.6"; }
-  grep -q "EXIT STATUS" "$work/$page.txt" || fail "$page.6 renders without its EXIT STATUS"
+for page in man6/korvale.6 man6/korvale-replay.6 man8/korvale-records.8; do
+  name=$(basename "$page")
+  MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" >"$work/$name.txt" 2>"$work/$name.err"
+  [ -s "$work/$name.err" ] && { cat "$work/$name.err"; fail "man warns about $name"; }
+  grep -q "EXIT STATUS" "$work/$name.txt" || fail "$name renders without its EXIT STATUS"
 done
 # Every option of --help has its place in the man page.
 for option in $("$root/usr/bin/korvale" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
-  grep -q -- "$option" "$work/korvale.txt" || fail "korvale.6 lacks $option"
+  grep -q -- "$option" "$work/korvale.6.txt" || fail "korvale.6 lacks $option"
 done
+# The records service: its version, its options in its man page, its unit.
+[ "$("$root/usr/bin/korvale-records" --version)" = "korvale-records ${version#korvale }" ] || fail "records version"
+for option in $("$root/usr/bin/korvale-records" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
+  grep -q -- "$option" "$work/korvale-records.8.txt" || fail "korvale-records.8 lacks $option"
+done
+grep -qx 'DynamicUser=yes' "$root/usr/lib/systemd/system/korvale-records.service" || fail "the unit's user"
+grep -qx 'StateDirectory=korvale-records' "$root/usr/lib/systemd/system/korvale-records.service" ||
+  fail "the unit's state folder"
 
 # A real recording: the installed game played in a folder of its own under
 # Xvfb, a key its one input, then ended by SIGTERM as a close would.
@@ -124,7 +136,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort >"$work
 diff -u "$work/expected" "$work/packaged" || fail "the package's files differ from the list"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$(basename "$deb"): Depends: $depends"
-for library in libc6 libsdl2-2.0-0 libpng16-16 libstdc++6; do
-  [[ $depends == *"$library "* ]] || fail "the package does not depend on $library"
+for library in libc6 libsdl2-2.0-0 libpng16-16 libstdc++6 libpq5 libsqlite3-0 libcpp-httplib0.11; do
+  [[ ", $depends," =~ ", $library"[\ ,] ]] || fail "the package does not depend on $library"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package's section"

@@ -4,10 +4,11 @@
 // ends with 0, the list shows its score); thirty reloads without input keep
 // it and list no empty run; a store that only aborts, or a closed
 // connection, is said beside the game, which plays on, and is tried again;
-// a large recording opened or dropped on the page is watched, and one that
-// cannot be handed over is said beside the game. A page reloaded, or closed
-// and opened again, in a game goes on there, as one recording; a file changed
-// meanwhile makes a new run, said beside the game.
+// a large recording opened or dropped on the page is watched, as is one at
+// the address after #watch=, and one that cannot be handed over is said
+// beside the game. A page reloaded, or closed and opened again, in a game
+// goes on there, as one recording; a file changed meanwhile makes a new run,
+// said beside the game.
 //
 //   node web_recording_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
@@ -228,6 +229,15 @@ async function checkLarge(browser, url, text, work, check) {
   }, { text, megabytes: 50 })]);
   w = await watched(page);
   check(w[0] && w[1] === size, 'a 50 MB recording dropped on the page is watched to its end', JSON.stringify(w));
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
+  await waitIdle(page);
+
+  // A recording at an address after #watch=, as a records service links its runs.
+  const address = 'data:text/plain;charset=utf-8,' + encodeURIComponent(text);
+  await page.goto(url + '?at#watch=' + encodeURIComponent(address));
+  w = await watched(page);
+  check(w[0] && w[1] === text.length, 'a recording at the address after #watch= is watched to its end',
+    JSON.stringify(w));
   await Promise.all([page.waitForNavigation(), page.keyboard.press('x')]);
   await waitIdle(page);
 
