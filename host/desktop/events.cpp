@@ -1,6 +1,7 @@
 // The keyboard as DOS saw it, presses, the window's close and the player
 // going away and back, from SDL's events, as the replay lines of input events.
 #include "host/desktop/events.h"
+#include "host/desktop/gamepad.h"
 #include "host/desktop/play.h"
 #include "host/desktop/video.h"
 #include "host/record/recorder.h"
@@ -102,7 +103,7 @@ void KeyDown(const SDL_Keysym& key) {
 }  // namespace
 
 // Watching, keys steer the watch, the window's close ends it, and nothing
-// else is input (QueueInput drops it).
+// else is input (QueueInput drops it). A pad's events are its buttons'.
 void HandleEvent(const SDL_Event& event) {
   const bool closed = event.type == SDL_QUIT ||
                       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
@@ -111,6 +112,7 @@ void HandleEvent(const SDL_Event& event) {
     QueueInput("close");
     return;
   }
+  if (HandlePadEvent(event)) return;
   switch (event.type) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -4,6 +4,7 @@
 // pace, in a window, with its sounds.
 #include "host/desktop/play.h"
 #include "host/desktop/events.h"
+#include "host/desktop/gamepad.h"
 #include "host/desktop/notice.h"
 #include "host/desktop/preferences.h"
 #include "host/desktop/system.h"
@@ -31,6 +32,10 @@ using Clock = std::chrono::steady_clock;
 // in milliseconds: running lines, and waiting (a signal does not wake
 // SDL's wait, so it waits in slices).
 constexpr int AnswerMs = 20, SliceMs = 50;
+
+// A pad that is open is looked at this often (ms) while the game waits; with
+// none open, a wait still wakes this often (ms) to find one plugged in.
+constexpr int PadLookMs = 10, PlugLookMs = 500;
 
 struct PlayState {
   std::deque<std::string> input;  // lines of input events not yet taken by a wait
@@ -223,22 +228,30 @@ void EndRun() {
 }
 
 // One input event per wait, as the replay host delivers them; the others
-// that arrived wait for the next look or wait.
+// that arrived wait for the next look or wait. While a pad is open, SDL
+// would look at it every millisecond in its own wait: this wait looks less
+// often.
 void HostWaitInput() {
   if (Watching()) return WatchWaitInput();
   if (CatchingUp()) {
     if (CatchUpInput()) return;
     GoOnResumed();
   }
+  PadsWaiting();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   while (P.input.empty()) {
-    if (!SDL_WaitEvent(&event)) {
+    if (PadsOpen()) {
+      SDL_Delay(PadLookMs);
+      while (SDL_PollEvent(&event)) HandleEvent(event);
+    } else if (PadsLookedFor()) {
+      if (SDL_WaitEventTimeout(&event, PlugLookMs)) HandleEvent(event);
+    } else if (SDL_WaitEvent(&event)) {
+      HandleEvent(event);
+    } else {
       // No more events can come: nothing to wait for but the end.
       P.input.push_back("close");
-      break;
     }
-    HandleEvent(event);
   }
   RecordInput(P.input.front());
   P.input.pop_front();

@@ -4,10 +4,12 @@
 // two masks.
 #include "host/desktop/video.h"
 #include "host/desktop/audio.h"
+#include "host/desktop/gamepad.h"
 #include "host/desktop/options.h"
 #include "host/desktop/play.h"
 #include "host/desktop/scale.h"
 #include "host/host.h"
+#include "host/pad/pad.h"
 #include "host/record/resume.h"
 #include "host/record/watch.h"
 #include "screen/graph/font8x8.h"
@@ -313,6 +315,7 @@ void HostOpenScreen(int width, int height) {
   W.width = width;
   W.height = height;
   W.frame.assign(static_cast<size_t>(width) * height, 0);
+  PadScreen(width, height);
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -338,7 +341,8 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
   }
   if (!W.presented) {
     // The window appears with its first frame; the sound device, slow to
-    // open on some machines, is opened after it (no sound comes earlier).
+    // open on some machines, is opened after it (no sound comes earlier),
+    // and so are the pads.
     W.presented = true;
     std::copy(pixels, pixels + W.frame.size(), W.frame.begin());
     SDL_ShowWindow(W.window);
@@ -349,6 +353,7 @@ void HostPresent(const uint8_t* pixels, int width, int height, const uint32_t co
       std::fprintf(stderr, "korvale: first frame after %.1f ms\n", ms.count());
     }
     OpenSpeaker();
+    if (!Watching()) OpenPads();
     return;
   }
   Show(pixels);
@@ -424,6 +429,17 @@ void ScreenPoint(int windowX, int windowY, uint16_t& x, uint16_t& y) {
   y = static_cast<uint16_t>(std::clamp<int64_t>(sy, 0, W.height - 1));
 }
 
+void WindowPoint(int x, int y, int& windowX, int& windowY) {
+  int windowW = 1, windowH = 1, outputW = 1, outputH = 1;
+  SDL_GetWindowSize(W.window, &windowW, &windowH);
+  WindowPixels(outputW, outputH);
+  // The screen pixel's middle in window pixels, then in window units.
+  const int64_t px = W.target.x + (2 * static_cast<int64_t>(x) + 1) * W.target.w / (2 * std::max(1, W.width));
+  const int64_t py = W.target.y + (2 * static_cast<int64_t>(y) + 1) * W.target.h / (2 * std::max(1, W.height));
+  windowX = static_cast<int>(px * windowW / std::max(1, outputW));
+  windowY = static_cast<int>(py * windowH / std::max(1, outputH));
+}
+
 void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], int hotX, int hotY) {
   std::copy(andMask, andMask + 16, W.andMask);
   std::copy(xorMask, xorMask + 16, W.xorMask);
@@ -436,7 +452,7 @@ void HostSetCursorShape(const uint16_t andMask[16], const uint16_t xorMask[16], 
 
 void HostShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
-// A desktop has its keyboard: typed text arrives as keys all the time.
-void HostTextEntry(bool, const std::string&) {}
-// A mouse hits the game's own buttons: the targets are not used.
-void HostClickTargets(const std::vector<HostTarget>&) {}
+// A desktop has its keyboard: typed text arrives as keys all the time; a
+// pad chooses letters, and steps between the targets.
+void HostTextEntry(bool waiting, const std::string& cp437Text) { PadTextEntry(waiting, cp437Text); }
+void HostClickTargets(const std::vector<HostTarget>& targets) { PadTargets(targets); }

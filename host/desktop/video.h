@@ -33,3 +33,5 @@ void ToggleFullScreen();
 // A point of the window (in SDL's window units) as a screen pixel, clamped
 // to the screen.
 void ScreenPoint(int windowX, int windowY, uint16_t& x, uint16_t& y);
+// The middle of a screen pixel as a point of the window (window units).
+void WindowPoint(int x, int y, int& windowX, int& windowY);
