@@ -4,7 +4,7 @@
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(korvale ${WEB_SOURCES})
-target_link_libraries(korvale PRIVATE korvale_recorder)
+target_link_libraries(korvale PRIVATE korvale_recorder korvale_pad)
 add_dependencies(korvale help_files icons)
 set_target_properties(korvale PROPERTIES
   SUFFIX .html
@@ -18,7 +18,7 @@ ${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
 # the browser's start-up code.
 # Asyncify rewinds only through direct calls: no wait or delay is reached
 # through a function pointer (the stroked font's line callback only draws).
-foreach(target korvale_game korvale_machine korvale_recorder korvale)
+foreach(target korvale_game korvale_machine korvale_recorder korvale_pad korvale)
   target_compile_options(${target} PRIVATE -Oz -flto -fno-exceptions -fno-rtti)
 endforeach()
 set(WEB_LINK_OPTIONS -Oz -flto -sENVIRONMENT=web -sTEXTDECODER=2 -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT

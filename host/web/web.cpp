@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
+#include "host/pad/pad.h"
 #include "host/preferences.h"
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
@@ -37,6 +38,8 @@ EM_JS(void, JsShowCursor, (int shown), { KorvalePage.showCursor(shown); });
 EM_JS(void, JsTextEntry, (int waiting, const char* utf8), { KorvalePage.textEntry(waiting, UTF8ToString(utf8)); });
 EM_JS(void, JsClickTargets, (const int* fields, int count),
       { KorvalePage.clickTargets(HEAP32.slice(fields >> 2, (fields >> 2) + 6 * count)); });
+EM_JS(void, JsPadEvent, (int click, int first, int second), { KorvaleWeb.padEvent(!!click, first, second); });
+EM_JS(void, JsPadPointer, (int x, int y), { KorvalePage.padPointer(x, y); });
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
 EM_JS(void, JsKeepUnstored, (), { KorvaleWeb.keepUnstored(); });
@@ -84,7 +87,21 @@ struct WebHost {
   const uint8_t* held = nullptr;
   int heldWidth = 0, heldHeight = 0;
   uint32_t heldColours[16] = {};
+  bool padUsed = false;               // a pad was pressed: the page shows its pointer
+  int padX = -1, padY = -1;           // where it shows it
 } W;
+
+// The pad's events go to the page's input as its own do; its pointer to
+// where the page shows it, once a pad was used and when that moved.
+void TakePadEvents(const std::vector<PadEvent>& events) {
+  for (const PadEvent& e : events) JsPadEvent(e.click, e.click ? e.x : e.first, e.click ? e.y : e.second);
+  int x = 0, y = 0;
+  PadPointer(x, y);
+  if (!W.padUsed || (x == W.padX && y == W.padY)) return;
+  W.padX = x;
+  W.padY = y;
+  JsPadPointer(x, y);
+}
 
 // The page's preferences, asked for by name.
 HostPreferences PagePreferences() {
@@ -141,6 +158,7 @@ HostDisplay HostDetectDisplay() { return Machine.display; }
 
 void HostOpenScreen(int width, int height) {
   W.rgba.reset(new uint32_t[static_cast<size_t>(width) * height]);
+  PadScreen(width, height);
   JsOpenScreen(width, height);
 }
 
@@ -177,6 +195,7 @@ void HostShowCursor(bool shown) { JsShowCursor(shown); }
 
 void HostTextEntry(bool waiting, const std::string& cp437Text) {
   JsTextEntry(waiting, Utf8FromCp437(cp437Text).c_str());
+  PadTextEntry(waiting, cp437Text);
 }
 
 // The targets go to the page as six numbers each: their kind, left, top,
@@ -187,6 +206,7 @@ void HostClickTargets(const std::vector<HostTarget>& targets) {
     fields.insert(fields.end(),
                   {static_cast<int>(t.kind), t.left, t.top, t.right, t.bottom, static_cast<int>(t.command)});
   JsClickTargets(fields.data(), static_cast<int>(targets.size()));
+  PadTargets(targets);
 }
 
 // One input event per wait, as the replay host delivers them (the others
@@ -215,6 +235,7 @@ void HostWaitInput() {
     W.underway = GameUnderway();
     JsUnderway(W.underway ? RecordingFile().c_str() : "");
   }
+  if (!W.hidden) TakePadEvents(PadWaiting());
   for (;;) {
     const bool hidden = W.hidden;
     if (!hidden && JsWaitInput() == PageHidden) {
@@ -297,6 +318,22 @@ void HostExit(int code) {
   FinishRecording();
   JsFinish(code);
   __builtin_unreachable();
+}
+
+// The page's pad: a button of the standard gamepad's numbering pressed, the
+// left stick moved, the player's mouse moved the pointer elsewhere.
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvalePadPress(int button) {
+  if (button < 0 || button > PadRight) return;
+  W.padUsed = true;
+  TakePadEvents(PadPress(static_cast<PadButton>(button)));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvalePadStick(double x, double y) {
+  W.padUsed = true;
+  TakePadEvents(PadStick(x, y));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvalePadPointerAt(int x, int y) {
+  PadPointerAt(x, y);
+  PadPointer(W.padX, W.padY);
 }
 
 // The keeping rule over every recording, once the page has read the stored

@@ -126,6 +126,46 @@ var KorvaleWeb = {
     this.wake(0);
   },
 
+  // ---- Gamepads: the standard gamepad's buttons and left stick, looked at
+  // every frame while one is connected (the Gamepad API tells no presses);
+  // the module makes them the keys and clicks they stand for (padEvent).
+  padButtons: [0, 1, 2, 3, 4, 5, 8, 9, 12, 13, 14, 15],  // those the game gives a meaning
+  padHeld: {},   // pad index -> its buttons pressed at the last look
+  padStick: {},  // pad index -> its stick's x, y at the last look
+  padLooking: false,
+
+  lookAtPads: function() {
+    var self = this, pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    this.padLooking = pads.some(function(pad) { return pad && pad.connected; });
+    if (!this.padLooking) return;
+    requestAnimationFrame(function() { self.lookAtPads(); });
+    if (this.ended || KorvaleRecordings.watching || !this.dosKeys) return;  // the program has not started
+    pads.forEach(function(pad) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') return;
+      var was = self.padHeld[pad.index] || [], stick = self.padStick[pad.index] || [0, 0];
+      var now = self.padButtons.map(function(b) { return !!(pad.buttons[b] && pad.buttons[b].pressed); });
+      self.padHeld[pad.index] = now;
+      now.forEach(function(down, i) {
+        if (down && !was[i]) _KorvalePadPress(self.padButtons[i]);
+      });
+      var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
+      if (x === stick[0] && y === stick[1]) return;
+      self.padStick[pad.index] = [x, y];
+      _KorvalePadStick(x, y);
+    });
+  },
+
+  onPadConnected: function() {
+    if (!this.padLooking) this.lookAtPads();
+  },
+
+  // An event the pad stands for: a key's codes, or a press at x, y.
+  padEvent: function(click, a, b) {
+    this.startSound();
+    this.input.push(click ? ['click', a, b] : a ? ['key', a] : ['key', 0, b]);
+    this.wake(0);
+  },
+
   // ---- Screen: the frame goes to the page at the next wait or delay ------
   frame: function(rgba, language) {
     this.pending = rgba;
@@ -646,6 +686,8 @@ var KorvaleWeb = {
     document.addEventListener('keydown', function(e) { self.onKey(e); });
     canvas.addEventListener('pointerdown', function(e) { self.onPointer(e); });
     canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    canvas.addEventListener('pointermove', function(e) { KorvalePage.mouseMoved(e); });
+    window.addEventListener('gamepadconnected', function() { self.onPadConnected(); });
     document.addEventListener('visibilitychange', function() {
       if (document.visibilityState === 'hidden') self.onHidden();
       else self.setAway(false);

@@ -215,7 +215,8 @@ var KorvalePage = {
           g.fillStyle = hand ? '#fff' : '#000';
           g.fillRect(col * k, row * k, k, k);
         }
-      this.cursorCss = 'url(' + image.toDataURL() + ') ' + c.hotX * k + ' ' + c.hotY * k + ', pointer';
+      this.cursorImage = image.toDataURL();
+      this.cursorCss = 'url(' + this.cursorImage + ') ' + c.hotX * k + ' ' + c.hotY * k + ', pointer';
     }
     this.showCursor(this.cursorShown);
   },
@@ -223,6 +224,44 @@ var KorvalePage = {
   showCursor: function(shown) {
     this.cursorShown = !!shown;
     this.canvas.style.cursor = shown && this.cursorCss ? this.cursorCss : 'none';
+    this.showPadPointer();
+  },
+
+  // ---- The pad's pointer: the hand drawn over the canvas where the pad
+  // put it (the browser's own pointer cannot be moved), while the cursor is
+  // shown; a move of the mouse over the canvas takes its place.
+  padAt: null,  // the screen pixel, while the pad's pointer is the pointer
+
+  padPointer: function(x, y) {
+    this.padAt = [x, y];
+    this.showPadPointer();
+  },
+
+  showPadPointer: function() {
+    var hand = this.padHand, c = this.cursor;
+    if (!hand && this.padAt) {
+      hand = this.padHand = document.createElement('div');
+      hand.id = 'pad-pointer';
+      hand.style.cssText = 'position: absolute; pointer-events: none; background-size: 100% 100%';
+      this.game.appendChild(hand);
+    }
+    if (!hand) return;
+    hand.hidden = !(this.padAt && this.cursorShown && c && this.cursorImage);
+    if (hand.hidden) return;
+    var s = this.canvas.style, k = parseFloat(s.width) / this.frame.width;
+    var size = 16 * this.cursorScale;
+    hand.style.backgroundImage = 'url(' + this.cursorImage + ')';
+    hand.style.width = hand.style.height = size + 'px';
+    hand.style.left = parseFloat(s.left) + (this.padAt[0] + 0.5) * k - c.hotX * this.cursorScale + 'px';
+    hand.style.top = parseFloat(s.top) + (this.padAt[1] + 0.5) * k - c.hotY * this.cursorScale + 'px';
+  },
+
+  mouseMoved: function(e) {
+    if (!this.padAt) return;
+    var at = this.screenPixel(e);
+    this.padAt = null;
+    this.showPadPointer();
+    _KorvalePadPointerAt(at[0], at[1]);
   },
 
   // A press on the canvas: the screen pixel under it.

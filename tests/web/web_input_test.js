@@ -2,7 +2,9 @@
 // program's next look, as a DOS keyboard buffer and mouse driver kept it:
 // keys typed before the game-over tones end are discarded by the name entry,
 // and presses taken by one poll are one press. The run's recording says so
-// with busy lines and replays to the page's records and sounds.
+// with busy lines and replays to the page's records and sounds. A scripted
+// gamepad alone plays a game to a record entry, its name chosen letter by
+// letter, as keys and clicks that the recording replays.
 //
 //   node web_input_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
@@ -50,6 +52,41 @@ async function dispatchPresses(page, [x, y], count) {
     for (let i = 0; i < count; i++)
       KorvalePage.canvas.dispatchEvent(new PointerEvent('pointerdown', Object.assign({ button: 0, bubbles: true }, at)));
   }, { at, count });
+}
+
+// A scripted gamepad (navigator.getGamepads answers it): its buttons of the
+// standard numbering pressed and released, its left stick moved, each held
+// for two of the page's frames (it looks at pads once a frame), then the
+// program's next wait.
+const PadButtons = { A: 0, B: 1, X: 2, Y: 3, Back: 8, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
+
+function connectPad(page) {
+  return page.evaluate(() => {
+    const pad = { index: 0, id: 'scripted pad', connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.scriptedPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
+    window.dispatchEvent(new Event('gamepadconnected'));
+  });
+}
+
+async function padInput(page, set, arg) {
+  const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.evaluate(set, arg);
+  await frames();
+  await page.evaluate(() => {
+    scriptedPad.buttons.forEach((b) => { b.pressed = false; b.value = 0; });
+    scriptedPad.axes = [0, 0, 0, 0];
+  });
+  await frames();
+  await waitIdle(page);
+}
+
+async function padPresses(page, names) {
+  for (const name of names.split(' ')) {
+    if (name === 'stick-left') await padInput(page, () => { scriptedPad.axes = [-1, 0, 0, 0]; });
+    else await padInput(page, (b) => { scriptedPad.buttons[b] = { pressed: true, value: 1 }; }, PadButtons[name]);
+  }
 }
 
 // The run's recording (the newest), replayed in an empty folder: its status,
@@ -116,6 +153,35 @@ async function main() {
       'the presses that came while the program was busy are busy lines, and the recording replays',
       `status ${replayed.status}`);
     check(mirrors === 1, 'three presses before the program polls are one press: one mirror', `${mirrors} mirrors`);
+
+    // The pad alone: from the main menu's middle to Game, the stick to a
+    // cell, the tile placed; Menu (Back) leaves the game, whose score
+    // enters the records: the name "BC" (A, B; kept; B, C; Enter), a click
+    // to go on; then to Quit.
+    await startWith(page, { 'KORVALE.CFG': MiniFourColours, 'KORVALE.REC': lowestScores() });
+    await connectPad(page);
+    await padPresses(page, 'Right Down');
+    const hand = await page.evaluate(() => {
+      const h = document.getElementById('pad-pointer'), c = KorvalePage.canvas.getBoundingClientRect();
+      if (!h || h.hidden) return null;
+      const r = h.getBoundingClientRect(), k = c.width / KorvalePage.frame.width, s = KorvalePage.cursorScale;
+      return [Math.floor((r.left + KorvalePage.cursor.hotX * s - c.left) / k),
+              Math.floor((r.top + KorvalePage.cursor.hotY * s - c.top) / k)];
+    });
+    check(hand && hand[0] === StartButton[0] - 1 && hand[1] === StartButton[1] - 1,
+      'the pad\'s pointer is shown on the Game button it stepped to', JSON.stringify(hand));
+    await padPresses(page, 'A stick-left A Back Up Up A Up Up Start');
+    const named = (await pageFile(page, 'KORVALE.REC')).memory;
+    check(named && named[0] === 2 && named[1] === 66 && named[2] === 67, 'the name chosen with the pad is stored',
+      named && JSON.stringify(named.slice(0, 4)));
+    await padPresses(page, 'A Right Down Down Down');
+    await page.evaluate((b) => { scriptedPad.buttons[b] = { pressed: true, value: 1 }; }, PadButtons.A);
+    await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
+    replayed = await replayRecording(page, o.replay, path.join(work, 'pad'));
+    check(['key A', 'key 0x08', 'key B', 'key C', 'key 0x0D'].every((k) => replayed.text.includes(' ' + k + '\n') ||
+      replayed.text.includes('\n' + k + '\n')), 'the pad\'s letters and Enter are keys in the recording');
+    check(replayed.status === 0 && sameBytes(replayed.records, named),
+      'the pad\'s recording replays to the page\'s records', `status ${replayed.status}`);
     check(page.errors.length === 0, 'the page reports no error', page.errors.join('; '));
   } finally {
     await browser.close();
