@@ -9,6 +9,8 @@
 #include "io/files.h"
 #include "records/records.h"
 #include "settings/settings.h"
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +26,7 @@ struct CatchUpState {
   ReplayScript script;
   size_t next = 0;
   std::string gameFolder, folder;  // the game folder, and the temporary one replayed in
+  std::string mark;                // the mark that stands while the replay runs, or ""
   // The files as an ending for now left them (its expect lines), by their
   // place in GameFiles: the page saved the records then, which its
   // recording does not replay.
@@ -113,11 +116,24 @@ bool StartCatchingUp(const std::string& recordings, std::string& problem) {
   for (const ReplayLine& line : C.script.lines)
     if (line.verb == Verb::Expect) return false;  // the run ended
   if (!HoldsInput(C.script)) return false;
+  // A replay that did not come to its end the last time (the input that
+  // crashed the game crashes it again) is not tried once more: a mark in
+  // the folder of recordings stands while one runs.
+  C.mark = recordings + "/.resuming";
+  const int mark = open(C.mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (mark < 0 && errno == EEXIST) {
+    unlink(C.mark.c_str());
+    problem = Problem("its replay did not come to its end the last time");
+    return false;
+  }
+  if (mark >= 0) close(mark);
+  if (mark < 0) C.mark.clear();
   char* here = getcwd(nullptr, 0);
   C.gameFolder = here ? here : "";
   free(here);
   std::string temporary = (std::filesystem::temp_directory_path() / "korvale-resume-XXXXXX").string();
   if (C.gameFolder.empty() || !mkdtemp(temporary.data()) || chdir(temporary.c_str()) != 0) {
+    if (!C.mark.empty()) unlink(C.mark.c_str());
     problem = Problem("no temporary folder to replay it in");
     return false;
   }
@@ -146,6 +162,7 @@ void CatchUpTakeArrivedInput() {
 void StopCatchingUp() {
   C.catchingUp = false;
   if (chdir(C.gameFolder.c_str()) != 0) return;  // the temporary folder stays rather than the game's going
+  if (!C.mark.empty()) unlink(C.mark.c_str());
   std::error_code error;
   std::filesystem::remove_all(C.folder, error);
 }

@@ -625,10 +625,13 @@ var KorvaleWeb = {
     } catch (e) {}
   },
 
-  // Resolves true when the last run cut a game short and its recording is in the folder.
+  // Resolves true when the last run cut a game short and its recording is in
+  // the folder. Its name goes until the game goes on (the program's next
+  // wait names it again): a replay that crashes the page is not tried again.
   cutShort: async function() {
     var path = null;
     try { path = localStorage.getItem(this.resumeKey); } catch (e) {}
+    this.underway('');
     if (!path || path.indexOf(this.folder + '/recordings/') !== 0) return false;
     await this.recordingsRead;
     return FS.analyzePath(path).exists;

@@ -403,7 +403,18 @@ TEST(Resume, TakesTheNewestRecordingCutShortInsideItsLines) {
       EXPECT_FALSE(fs::exists(replayed)) << c.what;
     }
     EXPECT_EQ(Text(dir / "recordings/2024-02-28_11-00-00.korvale.txt"), c.last) << c.what << ": untouched";
+    EXPECT_FALSE(fs::exists(dir / "recordings/.resuming")) << c.what;
   }
+  // A replay that did not come to its end the last time is not tried again.
+  Write(dir / "recordings/2024-02-28_11-00-00.korvale.txt", start + "key 4\n");
+  Write(dir / "recordings/.resuming", "");
+  std::string problem;
+  EXPECT_FALSE(StartCatchingUp("recordings", problem));
+  EXPECT_EQ(problem, "korvale: the game cut short cannot go on (its replay did not come to its end the last time); "
+                     "a new run starts");
+  EXPECT_FALSE(fs::exists(dir / "recordings/.resuming"));
+  EXPECT_TRUE(StartCatchingUp("recordings", problem)) << "the start after it tries again";
+  StopCatchingUp();
   fs::current_path(previous);
   fs::remove_all(dir);
 }
