@@ -12,6 +12,7 @@ count=${2:-120}
 for tool in curl wrk; do command -v $tool >/dev/null || { echo "records.sh: $tool is not installed" >&2; exit 2; }; done
 pgbin=/usr/lib/postgresql/15/bin
 work=$(mktemp -d)
+chmod 711 "$work"  # the PostgreSQL user passes through it
 as=()
 service=
 cleanup() {

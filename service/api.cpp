@@ -254,6 +254,11 @@ std::string DayOf(int64_t ms) { return TimeOf(ms).substr(0, 10); }
 
 void AddRoutes(httplib::Server& server, const ServiceSettings& settings) {
   Settings = settings;
+  // An answer's head and body go out at once, not 40 ms apart (Nagle's
+  // algorithm waiting on the client's delayed acknowledgement); a client
+  // that keeps its connection asks up to 100 times on it.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(100);
   server.set_payload_max_length(MaxRecordingBytes);
   // A body announced over the bound is refused before any of it is read.
   server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {

@@ -27,7 +27,7 @@ std::string Today() {
 // The first game's score of a 201 answer.
 int64_t ScoreOf(const Answer& a) { return a.body["games"][0]["score"].get<int64_t>(); }
 
-TEST_P(Records, ARankedGameReachesTheTableAndItsRecordingIsServed) {
+TEST_P(Records, ARankedGameReachesTheTableOfEveryInstanceAndItsRecordingIsServed) {
   Service s(FreshDatabase(GetParam()));
   const json deal = NewDeal(s);
   EXPECT_EQ(deal["board"], 1);
@@ -40,16 +40,22 @@ TEST_P(Records, ARankedGameReachesTheTableAndItsRecordingIsServed) {
   EXPECT_EQ(a.body["games"][0]["name"], "ANNA");
   EXPECT_GT(ScoreOf(a), 0);
   EXPECT_EQ(a.body["ranks"][0]["place"], 1);
-  // A better game of the same table goes first.
-  const Answer b = Post(s, "/api/runs", Recording(NewDeal(s), "BEN"));
+  // Another instance on the same database verifies and ranks a run on a
+  // deal the first issued.
+  Service twin(s.database);
+  const Answer b = Post(twin, "/api/runs", Recording(NewDeal(s), "BEN"));
   ASSERT_EQ(b.status, 201) << b.body;
+  EXPECT_EQ(Post(s, "/api/runs", Recording(NewDeal(twin), "CAT")).status, 201);
   const Answer table = Get(s, "/api/records?board=1&colours=4");
   ASSERT_EQ(table.status, 200);
-  ASSERT_EQ(table.body["records"].size(), 2u);
+  ASSERT_EQ(table.body["records"].size(), 3u);
+  std::set<std::string> names;
+  for (size_t i = 0; i < 3; ++i) {
+    names.insert(table.body["records"][i]["name"].get<std::string>());
+    if (i > 0) EXPECT_GE(table.body["records"][i - 1]["score"], table.body["records"][i]["score"]) << "best first";
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"ANNA", "BEN", "CAT"}));
   const json& best = table.body["records"][0];
-  EXPECT_GE(best["score"].get<int64_t>(), table.body["records"][1]["score"].get<int64_t>());
-  std::set<std::string> names = {table.body["records"][0]["name"], table.body["records"][1]["name"]};
-  EXPECT_EQ(names, (std::set<std::string>{"ANNA", "BEN"}));
   EXPECT_EQ(best["date"].get<std::string>().substr(0, 10), Today());
   EXPECT_EQ(Get(s, "/api/records?board=2&colours=4").body["records"].size(), 0u);
   // The stored recording, byte for byte, and the page that links it.
