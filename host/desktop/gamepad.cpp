@@ -6,6 +6,7 @@
 #include "host/desktop/video.h"
 #include "host/pad/pad.h"
 #include "host/record/recorder.h"
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -154,7 +155,13 @@ bool PadsOpen() { return !P.open.empty(); }
 bool HandlePadEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) P.open.push_back(pad);
+      // Opened once however often it is told (SDL counts the opens).
+      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+        if (std::find(P.open.begin(), P.open.end(), pad) == P.open.end())
+          P.open.push_back(pad);
+        else
+          SDL_GameControllerClose(pad);
+      }
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = P.open.begin(); it != P.open.end(); ++it)
