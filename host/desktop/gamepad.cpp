@@ -149,6 +149,11 @@ void PadsWaiting() {
   ShowPointer();
 }
 
+void PadsLooked() {
+  Queue(PadTime(static_cast<double>(SDL_GetTicks64())));
+  ShowPointer();
+}
+
 bool PadsLookedFor() { return P.lookedFor; }
 bool PadsOpen() { return !P.open.empty(); }
 
@@ -186,6 +191,9 @@ bool HandlePadEvent(const SDL_Event& event) {
       ShowPointer();
       return true;
     case SDL_CONTROLLERBUTTONUP:
+      for (const SdlButton& b : Buttons)
+        if (b.sdl == event.cbutton.button) PadRelease(b.pad);
+      return true;
     case SDL_CONTROLLERDEVICEREMAPPED: return true;
     default: return false;
   }

@@ -24,3 +24,5 @@ bool PadsOpen();
 bool HandlePadEvent(const SDL_Event& event);
 // The game's wait begins: what was pressed while it was busy acts now.
 void PadsWaiting();
+// The wait looked at the pads: a direction held steps again in time.
+void PadsLooked();

@@ -244,6 +244,7 @@ void HostWaitInput() {
     if (PadsOpen()) {
       SDL_Delay(PadLookMs);
       while (SDL_PollEvent(&event)) HandleEvent(event);
+      PadsLooked();
     } else if (PadsLookedFor()) {
       if (SDL_WaitEventTimeout(&event, PlugLookMs)) HandleEvent(event);
     } else if (SDL_WaitEvent(&event)) {

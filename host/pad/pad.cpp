@@ -22,6 +22,9 @@ constexpr int FreeStep = 8;
 // A stick past this is pushed; back within the other it is let go.
 constexpr double PushedAt = 0.5, ReleasedAt = 0.3;
 
+// A direction held steps again after this long (ms), then this often.
+constexpr double RepeatAfter = 400, RepeatEvery = 120;
+
 struct PadState {
   int width = 640, height = 480;
   int x = 320, y = 240;  // the pointer
@@ -37,6 +40,8 @@ struct PadState {
   bool pending = false;
   size_t pendingLength = 0;
   int stickX = 0, stickY = 0;  // the stick's push: -1, 0, 1 on each axis
+  int padX = 0, padY = 0;      // the D-pad's direction held, the same way
+  double nextStep = -1;        // when a direction held steps again (ms), or -1
   // Presses while the game is busy, held for its next wait.
   struct Held {
     bool stick;
@@ -169,14 +174,15 @@ std::vector<PadEvent> Direction(int dx, int dy) {
   return {};
 }
 
+// The D-pad's direction of a button, if it is one of it.
+bool DirectionOf(PadButton button, int& dx, int& dy) {
+  dx = button == PadLeft ? -1 : button == PadRight ? 1 : 0;
+  dy = button == PadUp ? -1 : button == PadDown ? 1 : 0;
+  return dx != 0 || dy != 0;
+}
+
 std::vector<PadEvent> Press(PadButton button) {
-  switch (button) {
-    case PadUp: return Direction(0, -1);
-    case PadDown: return Direction(0, 1);
-    case PadLeft: return Direction(-1, 0);
-    case PadRight: return Direction(1, 0);
-    default: break;
-  }
+  if (int dx = 0, dy = 0; DirectionOf(button, dx, dy)) return Direction(dx, dy);
   if (P.form == Form::Text) return TextPress(button);
   if (button == PadA && P.form == Form::Mouse) return Click();
   for (const PadCommand& c : Commands)
@@ -191,6 +197,7 @@ std::vector<PadEvent> Stick(double x, double y) {
     return std::fabs(v) <= ReleasedAt ? 0 : was;
   };
   const int px = push(x, P.stickX), py = push(y, P.stickY);
+  if (px != P.stickX || py != P.stickY) P.nextStep = -1;
   std::vector<PadEvent> events;
   if (px != 0 && px != P.stickX) events = Direction(px, 0);
   if (py != 0 && py != P.stickY)
@@ -231,7 +238,39 @@ void PadTextEntry(bool waiting, const std::string& cp437Text) {
   P.text = cp437Text;
 }
 
-std::vector<PadEvent> PadPress(PadButton button) { return Act({false, button, 0, 0}); }
+// A D-pad's direction is held from its press to its release, acted on now
+// or not.
+std::vector<PadEvent> PadPress(PadButton button) {
+  if (int dx = 0, dy = 0; DirectionOf(button, dx, dy)) {
+    P.padX = dx;
+    P.padY = dy;
+    P.nextStep = -1;
+  }
+  return Act({false, button, 0, 0});
+}
+
+void PadRelease(PadButton button) {
+  if (int dx = 0, dy = 0; DirectionOf(button, dx, dy) && dx == P.padX && dy == P.padY) P.padX = P.padY = 0;
+}
+
+std::vector<PadEvent> PadTime(double ms) {
+  // The D-pad's direction held, else the stick's (its steps one axis at a
+  // time, as a push makes them).
+  const int dx = P.padX || P.padY ? P.padX : P.stickX, dy = P.padX || P.padY ? P.padY : P.stickY;
+  if (dx == 0 && dy == 0) {
+    P.nextStep = -1;
+    return {};
+  }
+  if (P.nextStep < 0) P.nextStep = ms + RepeatAfter;
+  // While the game is busy with a step's events the repeat waits.
+  if (ms < P.nextStep || P.busy) return {};
+  P.nextStep = ms + RepeatEvery;
+  std::vector<PadEvent> events = Direction(dx, dx != 0 ? 0 : dy);
+  if (dx != 0 && dy != 0)
+    for (const PadEvent& e : Direction(0, dy)) events.push_back(e);
+  P.busy = !events.empty();
+  return events;
+}
 std::vector<PadEvent> PadStick(double x, double y) { return Act({true, PadA, x, y}); }
 
 std::vector<PadEvent> PadWaiting() {

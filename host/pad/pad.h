@@ -5,14 +5,14 @@
 //
 // The stick and the D-pad move a pointer that steps from target to target of
 // the wait (the board's cells, the buttons; see HostClickTargets), or by a
-// few pixels where it names none; A clicks there. X, Y, the shoulder
-// buttons, Start and Back stand for the commands Mirror, Pass, Turn left,
-// Turn right, Pause and Menu: in the mouse form a click on that button of
-// the panel, in the keyboard form its key (M, P, Left, Right, F9, F10); B
-// is Esc there, and A Enter. In a text entry Up or Down types the letter
-// chosen (A at first), and then the next or previous one in its place; A
-// (or Right) keeps it, or types the letter chosen again; Left erases, Start
-// ends the entry (Enter) and B is Esc.
+// few pixels where it names none; held, they step on. A clicks there. X, Y,
+// the shoulder buttons, Start and Back stand for the commands Mirror, Pass,
+// Turn left, Turn right, Pause and Menu: in the mouse form a click on that
+// button of the panel, in the keyboard form its key (M, P, Left, Right, F9,
+// F10); B is Esc there, and A Enter. In a text entry Up or Down types the
+// letter chosen (A at first), and then the next or previous one in its
+// place; A (or Right) keeps it, or types the letter chosen again; Left
+// erases, Start ends the entry (Enter) and B is Esc.
 #pragma once
 #include "host/host.h"
 #include <cstdint>
@@ -42,9 +42,14 @@ void PadTextEntry(bool waiting, const std::string& cp437Text);
 
 // A button was pressed; the events it stands for, in order.
 std::vector<PadEvent> PadPress(PadButton button);
+void PadRelease(PadButton button);
 // The left stick is at x, y (each -1 .. 1, y down): a push past the middle
-// steps as the D-pad does, once per push.
+// steps as the D-pad does.
 std::vector<PadEvent> PadStick(double x, double y);
+// The time now (ms, of a steady clock), told often while a pad is
+// connected: a direction held (the D-pad's, else the stick's) steps again
+// after 400 ms and then every 120 ms; the events of such a step.
+std::vector<PadEvent> PadTime(double ms);
 
 // The host's wait begins, for what the game was told last. Once a press
 // gave events, the game is busy with them until its next wait: later

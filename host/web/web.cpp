@@ -320,13 +320,18 @@ void HostExit(int code) {
   __builtin_unreachable();
 }
 
-// The page's pad: a button of the standard gamepad's numbering pressed, the
-// left stick moved, the player's mouse moved the pointer elsewhere.
+// The page's pad: a button of the standard gamepad's numbering pressed or
+// let go, the time at each look, the left stick moved, the player's mouse
+// moved the pointer elsewhere.
 extern "C" EMSCRIPTEN_KEEPALIVE void KorvalePadPress(int button) {
   if (button < 0 || button > PadRight) return;
   W.padUsed = true;
   TakePadEvents(PadPress(static_cast<PadButton>(button)));
 }
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvalePadRelease(int button) {
+  if (button >= 0 && button <= PadRight) PadRelease(static_cast<PadButton>(button));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void KorvalePadTime(double ms) { TakePadEvents(PadTime(ms)); }
 extern "C" EMSCRIPTEN_KEEPALIVE void KorvalePadStick(double x, double y) {
   W.padUsed = true;
   TakePadEvents(PadStick(x, y));

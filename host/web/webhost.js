@@ -147,12 +147,14 @@ var KorvaleWeb = {
       self.padHeld[pad.index] = now;
       now.forEach(function(down, i) {
         if (down && !was[i]) _KorvalePadPress(self.padButtons[i]);
+        if (!down && was[i]) _KorvalePadRelease(self.padButtons[i]);
       });
       var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
       if (x === stick[0] && y === stick[1]) return;
       self.padStick[pad.index] = [x, y];
       _KorvalePadStick(x, y);
     });
+    _KorvalePadTime(performance.now());  // a direction held steps again in time
   },
 
   onPadConnected: function() {

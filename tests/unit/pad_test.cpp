@@ -139,3 +139,34 @@ TEST(Pad, ANameIsChosenLetterByLetter) {
     EXPECT_EQ(field, c.name);
   }
 }
+
+// A direction held steps again after 400 ms, then every 120 ms, while the
+// game is not busy with the step before; let go, it stops.
+TEST(Pad, ADirectionHeldRepeats) {
+  Wait({});
+  EXPECT_EQ(Events(Press(PadDown)), "ext 80");
+  EXPECT_EQ(Events(PadTime(1000)), "") << "the time the hold is first told";
+  EXPECT_EQ(Events(PadTime(1399)), "");
+  EXPECT_EQ(Events(PadTime(1400)), "") << "busy with the press";
+  PadWaiting();
+  EXPECT_EQ(Events(PadTime(1401)), "ext 80");
+  PadWaiting();
+  EXPECT_EQ(Events(PadTime(1500)), "");
+  EXPECT_EQ(Events(PadTime(1521)), "ext 80");
+  PadRelease(PadDown);
+  PadWaiting();
+  EXPECT_EQ(Events(PadTime(2000)), "");
+  // The stick, held, repeats too; a press held while the game is busy and
+  // let go before it acts does not.
+  EXPECT_EQ(Events(Stick(0, -0.9)), "ext 72");
+  EXPECT_EQ(Events(PadTime(3000)), "");
+  PadWaiting();
+  EXPECT_EQ(Events(PadTime(3400)), "ext 72");
+  PadStick(0, 0);
+  PadPress(PadLeft);
+  PadRelease(PadLeft);
+  EXPECT_EQ(Events(PadWaiting()), "ext 75");
+  EXPECT_EQ(Events(PadTime(4000)), "");
+  PadWaiting();
+  EXPECT_EQ(Events(PadTime(5000)), "");
+}

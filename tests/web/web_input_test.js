@@ -54,38 +54,30 @@ async function dispatchPresses(page, [x, y], count) {
   }, { at, count });
 }
 
-// A scripted gamepad (navigator.getGamepads answers it): its buttons of the
-// standard numbering pressed and released, its left stick moved, each held
-// for two of the page's frames (it looks at pads once a frame), then the
-// program's next wait.
+// A scripted gamepad: navigator.getGamepads answers it, each call (the
+// page looks once a frame) with the next of the states queued, else at
+// rest. A button of the standard numbering, or the left stick, is pressed
+// for one look and let go at the next, then the program's next wait comes.
 const PadButtons = { A: 0, B: 1, X: 2, Y: 3, Back: 8, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
 
 function connectPad(page) {
   return page.evaluate(() => {
-    const pad = { index: 0, id: 'scripted pad', connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
-    window.scriptedPad = pad;
-    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad], configurable: true });
+    window.padState = (button, axes) => ({ index: 0, id: 'scripted pad', connected: true, mapping: 'standard',
+      axes: axes || [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: i === button, value: i === button ? 1 : 0 })) });
+    window.padStates = [];
+    Object.defineProperty(navigator, 'getGamepads',
+      { value: () => [padStates.length ? padStates.shift() : padState(-1)], configurable: true });
     window.dispatchEvent(new Event('gamepadconnected'));
   });
 }
 
-async function padInput(page, set, arg) {
-  const frames = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await page.evaluate(set, arg);
-  await frames();
-  await page.evaluate(() => {
-    scriptedPad.buttons.forEach((b) => { b.pressed = false; b.value = 0; });
-    scriptedPad.axes = [0, 0, 0, 0];
-  });
-  await frames();
-  await waitIdle(page);
-}
-
 async function padPresses(page, names) {
   for (const name of names.split(' ')) {
-    if (name === 'stick-left') await padInput(page, () => { scriptedPad.axes = [-1, 0, 0, 0]; });
-    else await padInput(page, (b) => { scriptedPad.buttons[b] = { pressed: true, value: 1 }; }, PadButtons[name]);
+    await page.evaluate(([button, axes]) => { padStates.push(padState(button, axes), padState(-1)); },
+      name === 'stick-left' ? [-1, [-1, 0, 0, 0]] : [PadButtons[name], null]);
+    await page.waitForFunction(() => padStates.length === 0);
+    await waitIdle(page);
   }
 }
 
@@ -175,7 +167,7 @@ async function main() {
     check(named && named[0] === 2 && named[1] === 66 && named[2] === 67, 'the name chosen with the pad is stored',
       named && JSON.stringify(named.slice(0, 4)));
     await padPresses(page, 'A Right Down Down Down');
-    await page.evaluate((b) => { scriptedPad.buttons[b] = { pressed: true, value: 1 }; }, PadButtons.A);
+    await page.evaluate(() => { padStates.push(padState(0), padState(-1)); });
     await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
     replayed = await replayRecording(page, o.replay, path.join(work, 'pad'));
     check(['key A', 'key 0x08', 'key B', 'key C', 'key 0x0D'].every((k) => replayed.text.includes(' ' + k + '\n') ||
