@@ -23,6 +23,8 @@ bool GameUnderway();
 // until CatchUpInput says it has. False when there is nothing to resume,
 // or when it cannot be replayed: problem then says why, for the player.
 bool StartCatchingUp(const std::string& recordings, std::string& problem);
+// True while the replay runs: what its games tell the host (HostGameEnds)
+// was told when they were played, and is not taken as new.
 bool CatchingUp();
 
 // Runs the recording's lines up to its next input event: true when one
