@@ -5,6 +5,7 @@
 #include "game/flow.h"
 #include "game/scoring.h"
 #include "game/tiles.h"
+#include "game/undo.h"
 #include "io/input.h"
 #include "io/keycodes.h"
 #include "io/platform.h"
@@ -20,11 +21,13 @@
 namespace {
 
 void Pass() {
+  KeepBeforeAction();
   PassTile();
   Flow.Outcome = TurnOutcome::TileDone;
 }
 
 void Place(int column, int row) {
+  KeepBeforeAction();
   if (PlaceTile(column, row)) Flow.Outcome = TurnOutcome::TileDone;
 }
 
@@ -53,7 +56,8 @@ void EchoKey(int y, uint8_t key) {
 }
 
 // The letter has named a column; a row digit places the tile, Esc abandons.
-// Going away meanwhile pauses, and the entry goes on after the pause.
+// Going away meanwhile pauses, and the entry goes on after the pause; a
+// request to take back abandons it and takes the last action back.
 void EnterCell(uint8_t letter) {
   EchoKey(177, letter);
   SetColor(HintColour());
@@ -62,7 +66,12 @@ void EnterCell(uint8_t letter) {
   const int lastRow = '0' + Layout.BoardRows - 1;
   uint8_t key = 0;
   do {
-    if (WaitCommand(key, false, true) == InputEvent::Away) {
+    const InputEvent event = WaitCommand(key, false, true);
+    if (event == InputEvent::Undo) {
+      TakeBackAction();
+      return;
+    }
+    if (event == InputEvent::Away) {
       PauseGame();
       key = 0;
       continue;
@@ -90,7 +99,8 @@ bool ClickCommand() {
   return true;
 }
 
-// The keyboard form's keys; the cell entry by letter only without a mouse.
+// The keyboard form's keys; the cell entry by letter only without a mouse;
+// with undo, Backspace takes the last action back.
 void KeyCommand(uint8_t key) {
   Input.LastKey = key;
   if (Input.KeyExtended) {
@@ -106,6 +116,8 @@ void KeyCommand(uint8_t key) {
     MirrorTile();
   } else if (key == 'P') {
     Pass();
+  } else if (key == KeyBackspace && Preferences.undo) {
+    TakeBackAction();
   } else if (key >= 'A' && key < 'A' + Layout.BoardColumns && !Input.MousePresent) {
     EnterCell(key);
   }
@@ -143,6 +155,7 @@ void TurnCommand() {
     OfferTargets(TurnTargets());
     switch (WaitCommand(key, false, true)) {
       case InputEvent::Away: PauseGame(); return;
+      case InputEvent::Undo: TakeBackAction(); return;
       case InputEvent::Key: KeyCommand(key); return;
       case InputEvent::Click:
         if (ClickCommand()) return;

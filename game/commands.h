@@ -4,7 +4,8 @@
 #include <vector>
 
 // One command of a turn: a click with a mouse, a key without one (and with
-// keys-with-mouse), or a pause when the player went away.
+// keys-with-mouse), a pause when the player went away, or the last action
+// taken back at the player's request.
 void TurnCommand();
 
 // The board cell under pixel (x, y) of the board's rectangle; the column or

@@ -4,6 +4,7 @@
 #include "game/commands.h"
 #include "game/scoring.h"
 #include "game/tiles.h"
+#include "game/undo.h"
 #include "io/input.h"
 #include "io/keycodes.h"
 #include "io/platform.h"
@@ -27,7 +28,7 @@ namespace {
 void PlayTurn() {
   Scoring.SavedThinkingSeconds = 0;
   DrawPanelValues();
-  NewRandomTile();
+  DealTile();
   Tiles.MirrorDivisor = 1;
   DrawTile(PreviewColumn, PreviewRow, Tiles.CurrentTile, false);
   Scoring.ThinkingStart = GetClockTime();
@@ -67,12 +68,24 @@ void ShowNewRecord() {
   DrawSubtitleStrip(Text(MsgSubtitle));
 }
 
+// At the end of a game with an action taken back, where the record check
+// would run: the strip says that it enters no records, until a click or key
+// (kept apart from LastKey). True for such a game.
+bool SayNoRecords() {
+  if (!EndUndoGame()) return false;
+  ShowMessageStrip(Text(MsgUndoNoRecords), Text(Input.MousePresent ? MsgPressButton : MsgPressAnyKey));
+  uint8_t key = 0;
+  WaitCommand(key);
+  return true;
+}
+
 void LeaveGame() {
+  const bool undone = SayNoRecords();
   Input.LastKey = ScanF10;
   Input.KeyExtended = true;
   DrawTitleTiles();
   DrawTitleScreen();
-  const bool entered = CheckRecord();
+  const bool entered = !undone && CheckRecord();
   TellGameEnds(GameFigures(false, entered ? Records.NewEntryPlace : 0));
   if (entered) ShowNewRecord();
   DrawMainMenu();
@@ -81,7 +94,7 @@ void LeaveGame() {
 void EndDeal() {
   Input.LastKey = 1;
   DrawPanelValues();
-  const bool entered = CheckRecord();
+  const bool entered = !SayNoRecords() && CheckRecord();
   TellGameEnds(GameFigures(true, entered ? Records.NewEntryPlace : 0));
   ShowGameOver();
   DrawTitleTiles();
@@ -97,6 +110,7 @@ void PlayGame() {
   ResetCounters();
   Scoring.Score = 0;
   TakePreferences();
+  StartUndoGame();
   ClearViewPort();
   DrawBoardFrame();
   DrawBoardGrid();

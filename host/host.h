@@ -81,6 +81,11 @@ struct HostTarget {
 // do not use it ignore it.
 void HostClickTargets(const std::vector<HostTarget>& targets);
 
+// The game holds an action that the player may take back (offered), or no
+// longer does: a host offers its control for it, which hands the machine an
+// undo line.
+void HostOfferUndo(bool offered);
+
 // Blocks until at least one new input event (a key, a press, a quit request)
 // has arrived. Never spins.
 void HostWaitInput();
@@ -174,6 +179,10 @@ bool HostTakeAway();
 // HostWaitInput as an input event does; the game saves, then waits on.
 bool HostTakeSaveRequest();
 
+// True when the player asked to take back the last action (an undo line);
+// clears it. The request ends HostWaitInput as any input event does.
+bool HostTakeUndo();
+
 // What the player chose beyond the original; the host keeps them apart from
 // the game's files. All false is the original's behaviour.
 struct HostPreferences {
@@ -182,6 +191,7 @@ struct HostPreferences {
   bool keysWithMouse = false;  // the keyboard form's command keys act in the mouse form too
   bool clearHints = false;     // the keyboard form's hints in a colour legible in every palette
   bool resume = false;         // the host's: a run that ended inside a game goes on at the next start
+  bool undo = false;           // the last placement, pass or fine of a turn can be taken back
 };
 
 // The preferences as they stand now; the game takes them when it draws a screen.

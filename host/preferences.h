@@ -41,6 +41,10 @@ inline constexpr Preference PreferenceTable[] = {
      "a game cut short (the program killed, the page gone) goes on at the next start",
      "start afresh after a game cut short",
      {"retomar o jogo interrompido", "resume a game cut short"}},
+    // A game with an undo enters no records.
+    {"undo", &HostPreferences::undo, {false, false, false},
+     "Backspace takes back the last move; such a game enters no records", nullptr,
+     {"desfazer o último lance (sem recordes)", "undo the last move (no records)"}},
 };
 
 // The desktop's flag for p: it turns the preference away from its default,

@@ -43,16 +43,23 @@ void DiscardWaitingKeys() {
 
 namespace {
 
-// One look at what may end a wait besides a press: a key (read into key) when
-// keys are taken, the player going away when that ends the wait.
-bool KeyOrAway(bool keys, bool away, uint8_t& key, InputEvent& event) {
-  if (keys && ConsoleKeyPressed()) {
+// What ends a wait besides a press: keys, the player going away, a request
+// to take back.
+struct WaitEnds { bool keys, away, undo; };
+
+// One look at what may end a wait besides a press (a key is read into key).
+bool OtherEvent(WaitEnds ends, uint8_t& key, InputEvent& event) {
+  if (ends.keys && ConsoleKeyPressed()) {
     key = ReadKeyCode();
     event = InputEvent::Key;
     return true;
   }
-  if (away && PlayerWentAway()) {
+  if (ends.away && PlayerWentAway()) {
     event = InputEvent::Away;
+    return true;
+  }
+  if (ends.undo && UndoRequested()) {
+    event = InputEvent::Undo;
     return true;
   }
   return false;
@@ -64,25 +71,25 @@ std::vector<HostTarget> Offered;  // the next wait's targets
 
 void OfferTargets(std::vector<HostTarget> targets) { Offered = std::move(targets); }
 
-InputEvent WaitMousePress(uint8_t& key, bool keys, bool away) {
+InputEvent WaitMousePress(uint8_t& key, bool keys, bool away, bool undo) {
   if (Offered.empty()) Offered.push_back({HostTargetKind::Anywhere, 0, 0, GetMaxX(), GetMaxY()});
   TellClickTargets(Offered);
   Offered.clear();
   ShowMouseCursor();
   InputEvent event = InputEvent::Click;
-  for (PollMousePress(); !Input.MousePressed && !KeyOrAway(keys, away, key, event); PollMousePress())
+  for (PollMousePress(); !Input.MousePressed && !OtherEvent({keys, away, undo}, key, event); PollMousePress())
     WaitForInput();
   HideMouseCursor();
   TellClickTargets({});
   return event;
 }
 
-InputEvent WaitCommand(uint8_t& key, bool anyKey, bool awayEnds) {
-  const bool away = awayEnds && Preferences.pauseWhenAway;
-  if (Input.MousePresent) return WaitMousePress(key, anyKey || Preferences.keysWithMouse, away);
+InputEvent WaitCommand(uint8_t& key, bool anyKey, bool inTurn) {
+  const bool away = inTurn && Preferences.pauseWhenAway, undo = inTurn && Preferences.undo;
+  if (Input.MousePresent) return WaitMousePress(key, anyKey || Preferences.keysWithMouse, away, undo);
   Offered.clear();  // no click ends this wait
   InputEvent event = InputEvent::Key;
-  while (!KeyOrAway(true, away, key, event)) WaitForInput();
+  while (!OtherEvent({true, away, undo}, key, event)) WaitForInput();
   return event;
 }
 

@@ -22,6 +22,8 @@ void EndProgram() {
 
 void TakePreferences() { Preferences = HostPlayerPreferences(); }
 bool PlayerWentAway() { return HostTakeAway(); }
+bool UndoRequested() { return HostTakeUndo(); }
+void OfferUndo(bool offered) { HostOfferUndo(offered); }
 int16_t FirstStartLanguage() { return HostFirstStartLanguage() == 0 ? 0 : 1; }
 void TellLanguage(int16_t language) { HostLanguage(language); }
 void TellGameBegins(const HostGame& game) { HostGameBegins(game); }

@@ -33,6 +33,10 @@ extern HostPreferences Preferences;
 void TakePreferences();
 // True once for each time the player went away from the game window.
 bool PlayerWentAway();
+// True once for each time the player asked to take back the last action.
+bool UndoRequested();
+// Tells the host whether the game holds an action to take back.
+void OfferUndo(bool offered);
 // The language of a first start (no settings file): 0 Portuguese, 1 English.
 int16_t FirstStartLanguage();
 // Tells the host the language the game speaks from now on.

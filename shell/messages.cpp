@@ -71,6 +71,7 @@ constexpr Pair Catalogue[MsgCount] = {
     {"Clique o mouse", "Press button"},
     {"Anterior", "Last page"},
     {"Próxima", "Next page"},
+    {"Desfazer usado: sem recordes", "Undo used: no records"},
 };
 
 constexpr Pair OnOff[2] = {{"Nao", "Off"}, {"Sim", "On"}};

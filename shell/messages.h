@@ -12,7 +12,7 @@ enum Msg {
   MsgGalleryHeading, MsgGamePaused, MsgPressAnyKey, MsgOccupiedCell, MsgNoFit, MsgGameOver,
   MsgGraphInitError, MsgOptionsKeys, MsgOptionsMouse, MsgOptBoard, MsgOptDominoes, MsgOptPalette,
   MsgOptSound, MsgOptSave, MsgHelpHeading, MsgHelpFile, MsgHelpMissing, MsgPass, MsgMirror,
-  MsgPaletteButton, MsgPauseButton, MsgPressButton, MsgLastPage, MsgNextPage,
+  MsgPaletteButton, MsgPauseButton, MsgPressButton, MsgLastPage, MsgNextPage, MsgUndoNoRecords,
   MsgCount
 };
 

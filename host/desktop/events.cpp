@@ -1,5 +1,6 @@
-// The keyboard as DOS saw it, presses, the window's close and the player
-// going away and back, from SDL's events, as the replay lines of input events.
+// The keyboard as DOS saw it, presses, the window's close, the player going
+// away and back, and the request to take back (Backspace while the game
+// offers it), from SDL's events, as the replay lines of input events.
 #include "host/desktop/events.h"
 #include "host/desktop/gamepad.h"
 #include "host/desktop/play.h"
@@ -79,6 +80,10 @@ const DosKey* NamedKey(const SDL_Keysym& key) {
 
 void Push(const DosKey& key) { QueueInput(key.extended ? KeyLine(0, key.code) : KeyLine(key.code)); }
 
+// While the game offers to take back its last action, Backspace does: an
+// undo line, which the mouse form takes as well as the keyboard form.
+bool undoOffered = false;
+
 // Keys that type a character arrive as text events; a key-down gives a code
 // only for the keys without one and for Alt+letter and Ctrl+letter. AltGr is
 // no Alt: it types characters.
@@ -88,6 +93,8 @@ void KeyDown(const SDL_Keysym& key) {
   const DosKey* named = NamedKey(key);
   if (alt && named && named->name == "Enter") {
     ToggleFullScreen();
+  } else if (named && undoOffered && named->name == "Backspace") {
+    QueueInput("undo");
   } else if (named) {
     Push(*named);
   } else if (alt != ctrl) {
@@ -101,6 +108,8 @@ void KeyDown(const SDL_Keysym& key) {
 }
 
 }  // namespace
+
+void HostOfferUndo(bool offered) { undoOffered = offered; }
 
 // Watching, keys steer the watch, the window's close ends it, and nothing
 // else is input (QueueInput drops it). A pad's events are its buttons'.

@@ -97,6 +97,7 @@ bool ExecuteLine(Verb verb, std::string_view a) {
     case Verb::Close: M.quit = true; return true;
     case Verb::Away:
     case Verb::Back: M.away = verb == Verb::Away; return true;
+    case Verb::Undo: M.undo = true; return true;
     case Verb::Shot:
     case Verb::Expect: break;
   }

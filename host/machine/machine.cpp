@@ -57,6 +57,13 @@ bool HostTakeAway() {
   return away;
 }
 
+bool HostTakeUndo() {
+  Look();
+  const bool undo = Machine.undo;
+  Machine.undo = false;
+  return undo;
+}
+
 bool HostTakeSaveRequest() {
   const bool requested = Machine.saveRequested;
   Machine.saveRequested = false;

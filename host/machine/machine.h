@@ -31,6 +31,7 @@ struct MachineState {
   HostPreferences preferences = DefaultPreferences(&PreferenceDefaults::replay);  // until a prefer line
   bool away = false;            // the window went away and has not come back
   bool saveRequested = false;   // the host asks the game to save now
+  bool undo = false;            // the player asked to take back the last action
   int64_t inputMs = 0;          // elapsedMs when the last input event but a busy one arrived
   int64_t lookMs = -1;          // elapsedMs at the last look since an input event, else -1
 };

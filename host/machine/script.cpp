@@ -29,8 +29,8 @@ constexpr Directive Directives[] = {
     {"date", true, false},    {"random", true, false}, {"deal", true, false},  {"file", true, false},
     {"key", false, true},
     {"type", false, true},    {"click", false, true},  {"wait", false, false}, {"shot", false, false},
-    {"close", false, true},   {"away", false, true},   {"back", false, true},  {"busy", false, false},
-    {"expect", false, false},
+    {"close", false, true},   {"away", false, true},   {"back", false, true},  {"undo", false, true},
+    {"busy", false, false},   {"expect", false, false},
 };
 static_assert(std::size(Directives) == static_cast<size_t>(Verb::Expect) + 1, "a directive for every verb");
 
@@ -109,12 +109,13 @@ std::string Check(Verb verb, std::string_view word, const std::string& a) {
                              "not hidden)";
     case Verb::Close:
     case Verb::Away:
-    case Verb::Back: return a.empty() ? "" : std::string(word) + " takes nothing";
+    case Verb::Back:
+    case Verb::Undo: return a.empty() ? "" : std::string(word) + " takes nothing";
     case Verb::Busy: {
       std::string_view seconds, input;
       Verb inner{};
       if (!BusyParts(a, seconds, inner, input) || !IsNumber(std::string(seconds), true, 1e7) || !IsInputVerb(inner))
-        return "busy takes seconds (at most 10000000), then a key, type, click, close, away or back line";
+        return "busy takes seconds (at most 10000000), then a key, type, click, close, away, back or undo line";
       const std::string error = Check(inner, WordsOf(a)[1], std::string(input));
       return error.empty() ? "" : "busy " + error;
     }

@@ -9,7 +9,8 @@
 
 // The directives of the replay language.
 enum class Verb : uint8_t {
-  Display, Mouse, Prefer, Clock, Date, Random, Deal, File, Key, Type, Click, Wait, Shot, Close, Away, Back, Busy, Expect
+  Display, Mouse, Prefer, Clock, Date, Random, Deal, File, Key, Type, Click, Wait, Shot, Close, Away, Back, Undo, Busy,
+  Expect
 };
 
 // The directive that word names; false when it names none.
@@ -19,7 +20,8 @@ bool VerbOf(std::string_view word, Verb& verb);
 // executed before the program starts.
 bool IsSetUpVerb(Verb verb);
 
-// The directives of one input event: key, type, click, close, away, back.
+// The directives of one input event: key, type, click, close, away, back,
+// undo.
 bool IsInputVerb(Verb verb);
 
 // A busy line ("busy SECONDS INPUT") is an input event that arrived while the

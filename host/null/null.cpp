@@ -32,6 +32,7 @@ void HostSetCursorShape(const uint16_t[16], const uint16_t[16], int, int) {}
 void HostShowCursor(bool) {}
 void HostTextEntry(bool, const std::string&) {}
 void HostClickTargets(const std::vector<HostTarget>&) {}
+void HostOfferUndo(bool) {}
 
 void HostWaitInput() {
   while (Next < Script.lines.size()) {

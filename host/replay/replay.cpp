@@ -90,6 +90,7 @@ void HostSetCursorShape(const uint16_t*, const uint16_t*, int, int) {}
 void HostShowCursor(bool) {}
 void HostTextEntry(bool, const std::string&) {}
 void HostClickTargets(const std::vector<HostTarget>&) {}
+void HostOfferUndo(bool) {}
 
 void HostWaitInput() {
   while (!Signalled) {

@@ -40,6 +40,7 @@ EM_JS(void, JsClickTargets, (const int* fields, int count),
       { KorvalePage.clickTargets(HEAP32.slice(fields >> 2, (fields >> 2) + 6 * count)); });
 EM_JS(void, JsPadEvent, (int click, int first, int second), { KorvaleWeb.padEvent(!!click, first, second); });
 EM_JS(void, JsPadPointer, (int x, int y), { KorvalePage.padPointer(x, y); });
+EM_JS(void, JsOfferUndo, (int offered), { KorvalePage.offerUndo(offered); });
 EM_ASYNC_JS(int, JsWaitInput, (), { return await KorvaleWeb.waitInput(); });
 EM_JS(void, JsShowFrame, (), { KorvaleWeb.showFrame(); });
 EM_JS(void, JsKeepUnstored, (), { KorvaleWeb.keepUnstored(); });
@@ -75,7 +76,7 @@ namespace {
 // What the page's wait returns: an input event, or the page was hidden.
 enum WaitResult { InputArrived = 0, PageHidden = 1 };
 // The kinds of input event the page hands over.
-enum InputKind { NoInput = 0, KeyInput = 1, ClickInput = 2, AwayInput = 3, BackInput = 4 };
+enum InputKind { NoInput = 0, KeyInput = 1, ClickInput = 2, AwayInput = 3, BackInput = 4, UndoInput = 5 };
 
 struct WebHost {
   std::unique_ptr<uint32_t[]> rgba;  // the frame in the canvas's RGBA bytes, a word a pixel, all written by HostPresent
@@ -118,6 +119,7 @@ std::string NextInputLine() {
     case ClickInput: return "click " + std::to_string(f[0]) + " " + std::to_string(f[1]);
     case AwayInput: return "away";
     case BackInput: return "back";
+    case UndoInput: return "undo";
     default: return "";
   }
 }
@@ -208,6 +210,8 @@ void HostClickTargets(const std::vector<HostTarget>& targets) {
   JsClickTargets(fields.data(), static_cast<int>(targets.size()));
   PadTargets(targets);
 }
+
+void HostOfferUndo(bool offered) { JsOfferUndo(offered); }
 
 // One input event per wait, as the replay host delivers them (the others
 // wait for the next look or wait); preferences changed on the page

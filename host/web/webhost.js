@@ -16,7 +16,8 @@ var KorvaleWeb = {
   },
   cp437: new Map(),  // character -> code page 437 code, from the game's table
   // Input events waiting for the program's waits, one taken per wait:
-  // ['key', code] or ['key', 0, scan code], ['click', x, y], ['away'], ['back'].
+  // ['key', code] or ['key', 0, scan code], ['click', x, y], ['away'], ['back'],
+  // ['undo'].
   input: [],
 
   // The letter a..z of a key event (by its character, else by its position), or -1.
@@ -75,6 +76,8 @@ var KorvaleWeb = {
     if (t === typed && !e.ctrlKey && !e.altKey &&
         (e.key.length === 1 || ['Backspace', 'Unidentified', 'Process', 'Dead'].includes(e.key))) return;
     if (this.isGameKey(e)) e.preventDefault();
+    // While the game offers to take back its last action, Backspace does.
+    if (e.key === 'Backspace' && !e.ctrlKey && !e.altKey && !KorvalePage.undo.disabled) return this.takeBack();
     if (this.dosKeys) this.queueKeys(this.codesOf(e));
     else this.early.push(e);
   },
@@ -94,7 +97,7 @@ var KorvaleWeb = {
   },
 
   // The next input event into fields (two ints): 0 none, 1 a key (its codes),
-  // 2 a click (x, y), 3 away, 4 back. None before the stored recordings are
+  // 2 a click (x, y), 3 away, 4 back, 5 undo. None before the stored recordings are
   // read (readRecordings).
   takeInput: function(fields) {
     if (!this.recordingsLoaded) return 0;
@@ -103,7 +106,7 @@ var KorvaleWeb = {
     if (event[0] === 'key' || event[0] === 'click') this.played = true;
     HEAP32[f] = event[1] || 0;
     HEAP32[f + 1] = event[2] || 0;
-    return ['key', 'click', 'away', 'back'].indexOf(event[0]) + 1;
+    return ['key', 'click', 'away', 'back', 'undo'].indexOf(event[0]) + 1;
   },
 
   // ---- Mouse: left-button presses in screen pixels -----------------------
@@ -248,6 +251,13 @@ var KorvaleWeb = {
       self.endDelay = resolve;
       setTimeout(resolve, ms);
     });
+  },
+
+  // ---- Undo: the player asks to take back the game's last action ---------
+  takeBack: function() {
+    if (this.ended || KorvaleRecordings.watching) return;
+    this.input.push(['undo']);
+    this.wake(0);
   },
 
   // ---- Away: the page hidden or the window without focus ------------------

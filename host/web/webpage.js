@@ -1,7 +1,7 @@
 // The page around the game (web.cpp and webhost.js call into it): the screen
 // fitted to the window with even pixels, the controls beside or below it, the
-// caption in the game's language, full screen, and on touch screens a text
-// field whose on-screen keyboard types the name of a record.
+// caption in the game's language, full screen, the undo button, and on touch
+// screens a text field whose on-screen keyboard types the name of a record.
 var KorvalePage = {
   // The page's texts in the game's languages (0 Portuguese, 1 English).
   texts: [
@@ -12,7 +12,7 @@ var KorvalePage = {
             '"Desativa mouse" no menu.',
       lineKeys: 'Clique ou toque nos botões da tela, ou use as teclas mostradas nela. Para colocar os dominós ' +
                 'por letra e número, escolha antes "Desativa mouse" no menu.',
-      preferences: 'Preferências',
+      preferences: 'Preferências', undo: 'Desfazer',
       notResumed: 'O jogo interrompido não pôde continuar como estava: começa um jogo novo.' },
     { lang: 'en', fullscreen: 'Full screen', typed: 'Your name', ended: 'The game has ended.', again: 'Play again',
       elsewhere: 'The game is open in another tab.', takeOver: 'Play here', movedOn: 'The game went on in another tab.',
@@ -21,7 +21,7 @@ var KorvalePage = {
             'in the menu first.',
       lineKeys: 'Click or tap the buttons on the screen, or press the keys shown there. To place tiles by ' +
                 'letter and digit, choose "Mouse off" in the menu first.',
-      preferences: 'Preferences',
+      preferences: 'Preferences', undo: 'Undo',
       notResumed: 'The game cut short could not go on as it was: a new run starts.' },
   ],
   language: -1,
@@ -33,6 +33,8 @@ var KorvalePage = {
     document.documentElement.lang = t.lang;
     this.fullscreen.title = t.fullscreen;
     this.fullscreen.setAttribute('aria-label', t.fullscreen);
+    this.undo.title = t.undo;
+    this.undo.setAttribute('aria-label', t.undo);
     this.typed.placeholder = t.typed;
     this.typed.setAttribute('aria-label', t.typed);
     this.byId('ended-text').textContent = this.movedOn ? t.movedOn : t.ended;
@@ -344,6 +346,17 @@ var KorvalePage = {
     });
   },
 
+  // ---- Undo: a button beside the game while the undo preference is on,
+  // which takes back the game's last action while the game offers it.
+  showUndo: function() {
+    var shown = !!KorvaleWeb.preferences()['undo'];
+    if (this.undo.hidden !== shown) return;
+    this.undo.hidden = !shown;
+    this.refit();
+  },
+
+  offerUndo: function(offered) { this.undo.disabled = !offered; },
+
   // ---- The player's preferences: a box for each, as the program tells
   // them, stored by the host's side and taken by the game from the next
   // screen it draws.
@@ -355,6 +368,7 @@ var KorvalePage = {
     input.addEventListener('change', function() {
       KorvaleWeb.setPreference(name, input.checked);
       self.showCaption();
+      self.showUndo();
       self.focusGame();
     });
     label.appendChild(input);
@@ -364,6 +378,7 @@ var KorvalePage = {
     var own = panel.querySelector('input[name="' + KorvaleTouch.preference + '"]');
     panel.insertBefore(label, own ? own.parentNode : null);
     this.showCaption();
+    this.showUndo();
   },
 
   // ---- The end -------------------------------------------------------------
@@ -456,6 +471,7 @@ var KorvalePage = {
     this.storage = this.byId('storage');
     this.notice = this.byId('notice');
     this.fullscreen = this.byId('fullscreen');
+    this.undo = this.byId('undo');
     this.entry = this.byId('entry');
     this.typed = this.byId('typed');
     this.preferences = this.byId('preferences');
@@ -463,6 +479,10 @@ var KorvalePage = {
     this.fullscreen.hidden = !document.fullscreenEnabled;
     this.fullscreen.addEventListener('click', function() {
       self.game.requestFullscreen().catch(function() {});
+      self.focusGame();
+    });
+    this.undo.addEventListener('click', function() {
+      KorvaleWeb.takeBack();
       self.focusGame();
     });
     this.typed.addEventListener('input', function() { self.onTyped(); });

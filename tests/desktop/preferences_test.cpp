@@ -38,7 +38,8 @@ const char* const Defaults =
     "\n# a turn pauses when the window loses focus\npause-when-away = on\n"
     "\n# the keyboard's command keys act on the mouse screens too\nkeys-with-mouse = off\n"
     "\n# the keyboard hints in a colour legible in every palette\nclear-hints = off\n"
-    "\n# a game cut short (the program killed, the page gone) goes on at the next start\nresume = on\n";
+    "\n# a game cut short (the program killed, the page gone) goes on at the next start\nresume = on\n"
+    "\n# Backspace takes back the last move; such a game enters no records\nundo = off\n";
 
 TEST(DesktopPreferences, FileWrittenAtTheFirstStartWithEveryPreference) {
   SKIP_WITHOUT_XVFB();
@@ -156,3 +157,31 @@ TEST(DesktopPreferences, FirstStartTakesTheLanguageFromTheLocale) {
 }
 
 }  // namespace
+
+// With --undo, Backspace in the mouse form, while the game offers to take
+// its last action back, asks for that: an undo line of the recording, which
+// replays; without it, Backspace is a key as it always was.
+TEST(DesktopPreferences, BackspaceIsTheUndoRequestWithUndo) {
+  SKIP_WITHOUT_XVFB();
+  for (bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "--undo" : "undo off");
+    DesktopRun run;
+    if (undo) run.arguments.push_back("--undo");
+    const std::string dir = FreshDir("prefs-undo", true);
+    ASSERT_TRUE(run.Start(dir));
+    // A tile at A0, A0 again for a fine, its message taken, then Backspace.
+    for (const auto& [x, y] : {std::pair{400, 259}, {34, 60}, {34, 60}, {5, 5}}) {
+      run.Click(x, y);
+      Pause(0.3);
+    }
+    run.Keys("BackSpace");
+    Pause(0.3);
+    run.Close();
+    EXPECT_EQ(run.WaitExit(), 0);
+    const std::string recording = RecordingIn(dir);
+    EXPECT_EQ(recording.find("undo\n") != std::string::npos, undo) << recording;
+    EXPECT_EQ(recording.find("key 0x08\n") != std::string::npos, !undo) << recording;
+    const ReplayRun replay = RunReplay(FreshDir("prefs-undo-replay"), recording);
+    EXPECT_EQ(replay.status, 0) << replay.errors;
+  }
+}

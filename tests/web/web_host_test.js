@@ -134,14 +134,14 @@ async function checkPreferences(browser, url, o, work, check) {
   check(cfg !== null && cfg[6] === 0, 'a first start in a Portuguese browser writes Portuguese', JSON.stringify(cfg));
   const boxes = () => page.evaluate(() => Array.from(document.querySelectorAll('#preferences input'))
     .map((b) => b.name + '=' + b.checked).join(' '));
-  check(await boxes() === 'marks=false pause-when-away=true keys-with-mouse=false clear-hints=false resume=true ' +
+  check(await boxes() === 'marks=false pause-when-away=true keys-with-mouse=false clear-hints=false resume=true undo=false ' +
     'large-controls=false',
     'the Preferences control shows every preference at its default', await boxes());
   await page.click('#preferences summary');
   for (const name of ['marks', 'keys-with-mouse', 'clear-hints']) await page.check(`#preferences input[name="${name}"]`);
   await page.reload();
   await waitIdle(page);
-  check(await boxes() === 'marks=true pause-when-away=true keys-with-mouse=true clear-hints=true resume=true ' +
+  check(await boxes() === 'marks=true pause-when-away=true keys-with-mouse=true clear-hints=true resume=true undo=false ' +
     'large-controls=false',
     'the chosen preferences are kept over a reload', await boxes());
   for (const step of PrefsSteps) {

@@ -4,15 +4,17 @@
 // and presses taken by one poll are one press. The run's recording says so
 // with busy lines and replays to the page's records and sounds. A scripted
 // gamepad alone plays a game to a record entry, its name chosen letter by
-// letter, as keys and clicks that the recording replays.
+// letter, as keys and clicks that the recording replays. With the undo
+// preference, the Undo button beside the game takes a refused placement
+// back, and the game enters no records.
 //
 //   node web_input_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { options, freshDir, pageFile, sameBytes, tally, run } = require('./common');
-const { launch, openPage, waitIdle, act, clickScreen } = require('./browser');
+const { options, freshDir, pageFile, sameBytes, differences, tally, run } = require('./common');
+const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
 const { serve } = require('./serve');
 
 const MiniFourColours = [1, 0, 4, 0, 7, 0, 1, 0, 1];
@@ -25,7 +27,7 @@ function lowestScores() {
   return table;
 }
 const MouseOffButton = [400, 326], StartButton = [400, 260], MirrorButton = [398, 212];
-const LeaveButton = [567, 463], QuitButton = [400, 359];
+const LeaveButton = [567, 463], QuitButton = [400, 359], CellA0 = [34, 60], Aside = [5, 5];
 
 // The page's files replaced, in memory and in IndexedDB, and the page loaded
 // again with them (the program stopped first, so that going it saves nothing).
@@ -174,6 +176,41 @@ async function main() {
       replayed.text.includes('\n' + k + '\n')), 'the pad\'s letters and Enter are keys in the recording');
     check(replayed.status === 0 && sameBytes(replayed.records, named),
       'the pad\'s recording replays to the page\'s records', `status ${replayed.status}`);
+
+    // With undo on, a tile at A0, then A0 again: the fine's message, a click,
+    // and the Undo button gives the screen before the refusal back. Leaving,
+    // the game says that it enters no records, where any score would.
+    await page.reload();
+    await waitIdle(page);
+    const undoButton = () => page.evaluate(() => (KorvalePage.undo.hidden ? 'hidden' : 'shown') +
+      (KorvalePage.undo.disabled ? ', disabled' : ', enabled'));
+    check(await undoButton() === 'hidden, disabled', 'no Undo button with undo off', await undoButton());
+    await page.click('#preferences summary');
+    await page.check('#preferences input[name="undo"]');
+    await page.click('#preferences summary');
+    await startWith(page, { 'KORVALE.CFG': MiniFourColours, 'KORVALE.REC': lowestScores() });
+    check(await undoButton() === 'shown, disabled', 'with undo on, an Undo button, disabled', await undoButton());
+    await act(page, () => clickScreen(page, ...StartButton));
+    await act(page, () => clickScreen(page, ...CellA0));
+    const before = await shownScreen(page);
+    await act(page, () => clickScreen(page, ...CellA0));
+    await act(page, () => clickScreen(page, ...Aside));
+    const fined = await shownScreen(page);
+    check(await undoButton() === 'shown, enabled', 'after the fine, the Undo button is enabled', await undoButton());
+    check(differences(fined, before) !== '', 'the fine changed the screen');
+    await act(page, () => page.click('#undo'));
+    const diff = differences(await shownScreen(page), before);
+    check(!diff, 'the Undo button gives the screen before the refused placement back', diff);
+    check(await undoButton() === 'shown, disabled', 'then the Undo button is disabled', await undoButton());
+    await act(page, () => clickScreen(page, ...LeaveButton));
+    await act(page, () => clickScreen(page, ...Aside));
+    await clickScreen(page, ...QuitButton);
+    await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
+    const kept = (await pageFile(page, 'KORVALE.REC')).memory;
+    check(sameBytes(kept, lowestScores()), 'a game with an undo enters no records, and no name is asked');
+    replayed = await replayRecording(page, o.replay, path.join(work, 'undo'));
+    check(/\nundo\n/.test(replayed.text) && replayed.status === 0 && sameBytes(replayed.records, kept),
+      'the recording holds the undo and replays to the page\'s records', `status ${replayed.status}`);
     check(page.errors.length === 0, 'the page reports no error', page.errors.join('; '));
   } finally {
     await browser.close();
