@@ -40,19 +40,6 @@ int CodeOfErrno(int error, int otherwise) {
   }
 }
 
-const char* WhatOf(int code) {
-  switch (code) {
-    case IoFileNotFound: return "file not found";
-    case IoPathNotFound: return "path not found";
-    case IoAccessDenied: return "access denied";
-    case IoReadError: return "disk read error";
-    case IoWriteError: return "disk write error";
-    case IoFileNotOpen: return "file not open";
-    case IoWriteProtected: return "disk is write-protected";
-    default: return "I/O error";
-  }
-}
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -150,6 +137,19 @@ int WriteInPlace(const std::string& target, const std::vector<uint8_t>& bytes, b
 
 }  // namespace
 
+const char* WhatOf(int code) {
+  switch (code) {
+    case IoFileNotFound: return "file not found";
+    case IoPathNotFound: return "path not found";
+    case IoAccessDenied: return "access denied";
+    case IoReadError: return "disk read error";
+    case IoWriteError: return "disk write error";
+    case IoFileNotOpen: return "file not open";
+    case IoWriteProtected: return "disk is write-protected";
+    default: return "I/O error";
+  }
+}
+
 int OpenGameFile(const std::string& name, bool readWrite, GameFile& file) {
   file.fd = -1;
   // Looked at before opening: opening a FIFO or a device may block or act.
@@ -227,23 +227,19 @@ int OpenAndReadFile(const std::string& name, bool readWrite, size_t limit, std::
   return status;
 }
 
-void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail) {
+int TryReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail) {
   const std::string target = SaveTarget(name);
   struct stat old {};
   const bool exists = lstat(target.c_str(), &old) == 0;
   // A file that exists but may not be written is not replaced behind its back.
-  if (exists && access(target.c_str(), W_OK) != 0) RuntimeError(CodeOfErrno(errno, IoAccessDenied), name);
+  if (exists && access(target.c_str(), W_OK) != 0) return CodeOfErrno(errno, IoAccessDenied);
   const bool keep = exists && S_ISREG(old.st_mode);
   std::string temporary;
   int fd = CreateTemporaryFile(target, temporary, keep ? old.st_mode & 07777 : 0666);
   if (fd < 0) {
     const int error = errno;
-    if (keep) {
-      int code = WriteInPlace(target, bytes, keepTail);
-      if (code != IoOk) RuntimeError(code, name);
-      return;
-    }
-    RuntimeError(CodeOfErrno(error, IoWriteError), name);
+    if (keep) return WriteInPlace(target, bytes, keepTail);
+    return CodeOfErrno(error, IoWriteError);
   }
   int code = IoOk;
   if (!WriteAll(fd, bytes.data(), bytes.size())) code = CodeOfErrno(errno, IoWriteError);
@@ -259,9 +255,14 @@ void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, boo
   if (code == IoOk && rename(temporary.c_str(), target.c_str()) != 0) code = CodeOfErrno(errno, IoWriteError);
   if (code != IoOk) {
     unlink(temporary.c_str());
-    RuntimeError(code, name);
+    return code;
   }
   FlushFolder(FolderOf(target));
+  return IoOk;
+}
+
+void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail) {
+  if (const int code = TryReplaceFile(name, bytes, keepTail); code != IoOk) RuntimeError(code, name);
 }
 
 bool LockGameFolder() {

@@ -58,6 +58,9 @@ int OpenAndReadFile(const std::string& name, bool readWrite, size_t limit, std::
 // bytes beyond bytes.size() are copied in bounded chunks. Where no file can
 // be created beside it, the file is written in place. Any failure is fatal.
 void ReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail);
+// The same, but a failure is not fatal: returns 0 when the file was
+// replaced, else the code of why not.
+int TryReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, bool keepTail);
 
 // Takes the advisory lock of one run on the current folder, held until the
 // process ends (the kernel drops it when the process dies). False when
@@ -82,6 +85,9 @@ inline void Put16(std::vector<uint8_t>& bytes, uint16_t v) {
   bytes.push_back(static_cast<uint8_t>(v & 0xFF));
   bytes.push_back(static_cast<uint8_t>(v >> 8));
 }
+
+// What a code means: "access denied", "disk write error".
+const char* WhatOf(int code);
 
 // "Runtime error N: <what> (<file name>)" on standard error, then the
 // program ends with exit code N.

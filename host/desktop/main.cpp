@@ -2,6 +2,7 @@
 // folder, where it keeps its settings, records and recordings; the help files
 // are found there or in the installed data folder. --watch plays a recording.
 #include "host/desktop/folders.h"
+#include "host/desktop/history.h"
 #include "host/desktop/options.h"
 #include "host/desktop/play.h"
 #include "host/desktop/preferences.h"
@@ -39,12 +40,19 @@ int main(int argc, char** argv) {
       HostReportError("korvale: " + error);
       return 1;
     }
+    // The statistics read the folder while a game may play there; only
+    // with the folder to themselves do they make its history first.
+    if (Desktop.stats) {
+      if (LockGameFolder()) ReadRecordingsIntoHistory("recordings");
+      return PrintStatistics();
+    }
     // One run per game folder, before any of its files is touched.
     if (!LockGameFolder()) {
       HostReportError("KORVALE is already running in this folder");
       return 1;
     }
-    RemoveLeftTemporaries({SettingsFileName, RecordsFileName});
+    RemoveLeftTemporaries({SettingsFileName, RecordsFileName, HistoryFileName});
+    ReadRecordingsIntoHistory("recordings");
     LoadPreferences(Desktop.preferences);
     // Every run is recorded, from this moment on; a game resumed goes on in its recording.
     if (!ResumeCutShortGame()) {

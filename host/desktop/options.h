@@ -17,6 +17,7 @@ struct DesktopOptions {
   bool integerScale = false;   // whole scale factors only
   std::vector<PreferenceFlag> preferences;
   std::string watch;           // the recording to watch (absolute), or empty
+  bool stats = false;          // print the history's statistics and plot, and exit
 };
 
 enum class OptionsResult { Run, Help, Version, Bad };

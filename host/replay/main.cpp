@@ -1,5 +1,5 @@
-// korvale-replay SCRIPT: runs the whole program on a script ("-" for
-// standard input; at most 64 MiB either way) in the current directory.
+// korvale-replay [--history] SCRIPT: runs the whole program on a script ("-"
+// for standard input; at most 64 MiB either way) in the current directory.
 // korvale-replay --verify FILE: replays a recording in a private folder of
 // its own, within limits, and tells what it played as JSON.
 #include "host/replay/replay.h"
@@ -14,6 +14,7 @@ namespace {
 
 const char Usage[] =
     "usage: korvale-replay SCRIPT   (SCRIPT may be - for standard input)\n"
+    "       korvale-replay --history SCRIPT\n"
     "       korvale-replay --verify [--cpu SECONDS] [--memory MIB] [--time SECONDS] FILE\n";
 
 // A limit's value: a whole number 1..limit.
@@ -46,16 +47,19 @@ int Verify(int argc, char** argv) {
 int main(int argc, char** argv) {
   FailWritesBeyondTheSizeLimit();
   if (argc >= 2 && std::string(argv[1]) == "--verify") return Verify(argc, argv);
-  if (argc != 2) {
+  const bool history = argc == 3 && std::string(argv[1]) == "--history";
+  if (argc != 2 && !history) {
     std::fputs(Usage, stderr);
     return 2;
   }
-  std::string name = argv[1];
+  std::string name = argv[argc - 1];
   if (name == "--help") {
     std::fputs(Usage, stdout);
     std::fputs("Runs the KORVALE game on a replay script, with no window: keys, clicks, the clock and\n"
                "random numbers come from the script, in the current folder. --verify replays a\n"
-               "recording in a private folder and prints what it played as JSON. See korvale-replay(6).\n",
+               "recording in a private folder and prints what it played as JSON. With --history it\n"
+               "prints, in place of its trace, the history.csv line of each game that ends.\n"
+               "See korvale-replay(6).\n",
                stdout);
     return 0;
   }
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
   }
   try {
     StartReplay(std::move(script));
+    if (history) PrintHistoryInstead();
     KorvaleMain();
   } catch (const ReplayEnded& end) {
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include "host/machine/execute.h"
 #include "host/machine/expect.h"
 #include "host/machine/machine.h"
+#include "host/record/history.h"
 #include "host/replay/shot.h"
 #include "io/cp437.h"
 #include <csignal>
@@ -22,6 +23,7 @@ struct Script {
   size_t next = 0;
   bool verifying = false;
   bool inGame = false;  // a game has begun and is not over
+  bool history = false;  // the games' history lines in place of the trace
 } R;
 
 // SIGINT and SIGTERM ask for the shutdown, as closing the window does.
@@ -29,7 +31,7 @@ volatile std::sig_atomic_t Signalled = 0;
 void OnSignal(int) { Signalled = 1; }
 
 void Trace(const std::string& line) {
-  if (R.verifying) return;
+  if (R.verifying || R.history) return;
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
 }
@@ -72,6 +74,8 @@ void StartReplay(ReplayScript script, bool verifying) {
   R = Script{std::move(script), 0, verifying};
   while (!ScriptEnded() && IsSetUpVerb(R.script.lines[R.next].verb)) Execute(R.script.lines[R.next++]);
 }
+
+void PrintHistoryInstead() { R.history = true; }
 
 HostDisplay HostDetectDisplay() { return Machine.display; }
 void HostOpenScreen(int, int) { LastFrame.pixels = nullptr; }
@@ -144,6 +148,12 @@ void HostGameEnds(const HostGame& game) {
   PlayedGames.back().over = true;
   PlayedGames.back().endedMs = Machine.elapsedMs;
   R.inGame = false;
+  // The replay host keeps no history (its folder's files are the game's
+  // own); asked to, it prints each game's line.
+  const int64_t ms = PlayedGames.back().endedMs - PlayedGames.back().beganMs;
+  if (R.history)
+    std::fputs(HistoryLine(HistoryGameOf(game, HostClockDate(), HostClockTime(), static_cast<int>(ms / 1000), ""))
+                   .c_str(), stdout);
 }
 
 void HostGameNamed(const std::string& cp437Name) {

@@ -30,6 +30,10 @@ extern std::vector<ReplayGame> PlayedGames;
 // and every expect line holding: the runner's message, else "".
 extern std::string ReplayFault;
 
+// After StartReplay: from then on standard output holds no trace but, for
+// each game that ends, its line of history.csv without the recording's name.
+void PrintHistoryInstead();
+
 // The frame as presented last (registers) and its colours, for shots: the
 // graphics library's framebuffer itself, or a blank one before the first
 // present.

@@ -7,6 +7,7 @@
 #include "host/machine/script.h"
 #include "host/pad/pad.h"
 #include "host/preferences.h"
+#include "host/record/history.h"
 #include "host/record/keeping.h"
 #include "host/record/recorder.h"
 #include "host/record/resume.h"
@@ -273,8 +274,18 @@ bool HostQuitRequested() { return Machine.quit; }
 
 int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 void HostLanguage(int language) { W.language = language; }
-void HostGameBegins(const HostGame&) { FollowGameBegins(); }
-void HostGameEnds(const HostGame& game) { FollowGameEnds(game); }
+// A game played is followed for its resuming and kept in the folder's
+// history, which IndexedDB keeps with the game's files; a watched one is
+// not, and one replayed while catching up is only counted (its line is in
+// the history already).
+void HostGameBegins(const HostGame&) {
+  FollowGameBegins();
+  if (!Watching()) HistoryGameBegins();
+}
+void HostGameEnds(const HostGame& game) {
+  FollowGameEnds(game);
+  if (!Watching()) KeepInHistory(game, !CatchingUp());
+}
 void HostGameNamed(const std::string&) { FollowGameNamed(); }
 
 // A game resumed catches up silently, without waits.
