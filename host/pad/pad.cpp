@@ -185,8 +185,15 @@ std::vector<PadEvent> Press(PadButton button) {
   if (int dx = 0, dy = 0; DirectionOf(button, dx, dy)) return Direction(dx, dy);
   if (P.form == Form::Text) return TextPress(button);
   if (button == PadA && P.form == Form::Mouse) return Click();
-  for (const PadCommand& c : Commands)
-    if (c.button == button) return P.form == Form::Mouse ? ClickOn(c.command) : std::vector<PadEvent>{Key(c.key)};
+  for (const PadCommand& c : Commands) {
+    if (c.button != button) continue;
+    if (P.form == Form::Keys) return {Key(c.key)};
+    // The mouse form: the command's button; else, where its keys act too
+    // (keys-with-mouse), the key, as B's Esc leaving the options.
+    std::vector<PadEvent> click = ClickOn(c.command);
+    if (click.empty() && HostPlayerPreferences().keysWithMouse) return {Key(c.key)};
+    return click;
+  }
   return {};
 }
 

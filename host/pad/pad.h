@@ -9,10 +9,12 @@
 // the shoulder buttons, Start and Back stand for the commands Mirror, Pass,
 // Turn left, Turn right, Pause and Menu: in the mouse form a click on that
 // button of the panel, in the keyboard form its key (M, P, Left, Right, F9,
-// F10); B is Esc there, and A Enter. In a text entry Up or Down types the
-// letter chosen (A at first), and then the next or previous one in its
-// place; A (or Right) keeps it, or types the letter chosen again; Left
-// erases, Start ends the entry (Enter) and B is Esc.
+// F10); B is Esc there, and A Enter. Where the mouse form takes keys too
+// (keys-with-mouse), a button with no click there is its key (B Esc). In a
+// text entry Up or Down types the letter chosen (A at first), and then the
+// next or previous one in its place; A (or Right) keeps it, or types the
+// letter chosen again; Left erases, Start ends the entry (Enter) and B is
+// Esc.
 #pragma once
 #include "host/host.h"
 #include <cstdint>

@@ -3,6 +3,7 @@
 // buttons in the mouse form and are keys in the keyboard form, the stick
 // steps once per push, and a name is chosen letter by letter.
 #include "host/pad/pad.h"
+#include "host/machine/machine.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +94,18 @@ TEST(Pad, AStepPrefersTargetsAlongItsWay) {
   PadPointerAt(320, 120);
   Press(PadLeft);
   EXPECT_EQ(Pointer(), "9 109");
+}
+
+// With keys-with-mouse the mouse form takes keys: a command with no button
+// in the wait is its key; one with a button is still its click.
+TEST(Pad, WithKeysWithMouseAButtonWithNoClickIsItsKey) {
+  Machine.preferences.keysWithMouse = true;
+  Wait(Board());
+  EXPECT_EQ(Events(Press(PadB)), "Esc");
+  EXPECT_EQ(Events(Press(PadStart)), "ext 67");
+  EXPECT_EQ(Events(Press(PadY)), "click 320 120");
+  Machine.preferences.keysWithMouse = false;
+  EXPECT_EQ(Events(Press(PadB)), "");
 }
 
 TEST(Pad, InTheKeyboardFormTheButtonsAreTheKeys) {
