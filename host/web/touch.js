@@ -7,7 +7,8 @@
 // the release will act on; a slide moves the choice. A first tap on a board
 // cell selects it (outlined by the page), a second on it places the tile.
 // Large controls beside or below the screen send the panel's commands as
-// clicks on the game's own buttons. A mouse acts at once, as ever.
+// clicks on the game's own buttons, and mirror the page's Undo. A mouse
+// acts at once, as ever.
 var KorvaleTouch = {
   reach: 22,      // CSS pixels beyond a target that a finger still hits it from
   press: null,    // the finger on the screen: { id, at, choice, magnified }
@@ -169,6 +170,7 @@ var KorvaleTouch = {
 
   // ---- The large controls ---------------------------------------------------
   buttons: [],
+  undo: null,  // the large Undo
 
   // Shown with a coarse pointer, or with the preference.
   showControls: function() {
@@ -181,6 +183,18 @@ var KorvaleTouch = {
   setLanguage: function(language) {
     var words = this.words[language === 0 ? 0 : 1];
     this.buttons.forEach(function(button) { button.textContent = words[button.name]; });
+    if (this.undo) this.undo.textContent = KorvalePage.texts[language === 0 ? 0 : 1].undo;
+  },
+
+  // The page's Undo button (webpage.js) as one more large control: there
+  // and enabled when it is.
+  undoChanged: function() {
+    var own = KorvalePage.undo, big = this.undo;
+    if (!big) return;
+    big.disabled = own.disabled;
+    if (big.hidden === own.hidden) return;
+    big.hidden = own.hidden;
+    KorvalePage.refit();
   },
 
   command: function(name) {
@@ -213,6 +227,12 @@ var KorvaleTouch = {
       self.box.appendChild(button);
       return button;
     });
+    this.undo = document.createElement('button');
+    this.undo.type = 'button';
+    this.undo.name = 'undo';
+    this.undo.addEventListener('click', function() { KorvalePage.undo.click(); });
+    this.box.appendChild(this.undo);
+    this.undoChanged();
     KorvaleWeb.addPreference(this.preference, false, this.labels);
     KorvalePage.preferences.querySelector('input[name="' + this.preference + '"]')
       .addEventListener('change', function() { self.showControls(); });

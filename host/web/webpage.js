@@ -352,10 +352,14 @@ var KorvalePage = {
     var shown = !!KorvaleWeb.preferences()['undo'];
     if (this.undo.hidden !== shown) return;
     this.undo.hidden = !shown;
+    KorvaleTouch.undoChanged();
     this.refit();
   },
 
-  offerUndo: function(offered) { this.undo.disabled = !offered; },
+  offerUndo: function(offered) {
+    this.undo.disabled = !offered;
+    KorvaleTouch.undoChanged();
+  },
 
   // ---- The player's preferences: a box for each, as the program tells
   // them, stored by the host's side and taken by the game from the next

@@ -4,7 +4,8 @@
 // among close targets shows them magnified, and the release acts on the one
 // outlined there; the board takes a first tap as a selection and a second
 // as the placement, through a whole game to a record; the large controls
-// click the game's own buttons, and with a mouse come only with their preference.
+// click the game's own buttons, with undo take a placement back, and with
+// a mouse come only with their preference.
 //
 //   node web_touch_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
@@ -309,6 +310,30 @@ async function main() {
       return r.width >= 48 && r.height >= 48 && r.top >= c.bottom && r.bottom <= window.innerHeight;
     }));
     check(portrait, 'in portrait they lie below the screen, each at least 48 x 48 CSS pixels');
+
+    // With undo chosen, a large Undo beside the page's own: enabled once the
+    // game offers it, and a tap on it takes the placement back.
+    const undoing = await phonePage(browser, url, Phones[0]);
+    pages.push(undoing);
+    await undoing.click('#preferences summary');
+    await undoing.check('#preferences input[name="undo"]');
+    await undoing.click('#preferences summary');
+    const big = () => undoing.evaluate(() => [KorvaleTouch.undo.hidden, KorvaleTouch.undo.disabled,
+      KorvaleTouch.undo.textContent]);
+    const menuNow = await targetsNow(undoing);
+    await tapTarget(undoing, menuNow, menuNow.targets[3]);
+    const board = await targetsNow(undoing), first = await big();
+    const frameNow = () => undoing.evaluate(() => Array.from(KorvalePage.image.data).join());
+    const unplaced = await frameNow();
+    await tapAt(undoing, board, centre(board.targets[20]));
+    await act(undoing, () => tapAt(undoing, board, centre(board.targets[20])));
+    const offered = await big();
+    await act(undoing, () => undoing.tap('#commands button[name="undo"]'));
+    const taken = await big(), same = (await frameNow()) === unplaced;
+    check(JSON.stringify([first, offered, taken]) ===
+      JSON.stringify([[false, true, 'Undo'], [false, false, 'Undo'], [false, true, 'Undo']]) && same,
+      'with undo, the large Undo is there, enabled after a placement, and takes it back',
+      JSON.stringify([first, offered, taken, same]));
 
     // With a mouse the large controls are hidden until chosen in Preferences, and stay chosen.
     const desk = await browser.newContext({ viewport: { width: 1400, height: 960 } });
