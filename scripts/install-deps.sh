@@ -11,7 +11,8 @@ build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-dat
        libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev)
 test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
       emscripten nodejs npm chromium desktop-file-utils appstream man-db dpkg-dev
-      xfonts-base shared-mime-info xdg-utils libglib2.0-bin postgresql-15)
+      xfonts-base shared-mime-info xdg-utils libglib2.0-bin postgresql-15
+      libjs-dygraphs)
 fuzz=(clang libclang-rt-14-dev)
 
 want=()

@@ -4,7 +4,7 @@
 #   cmake -DDIR=... -DTEMPLATE=... -P offline.cmake
 file(GLOB icons RELATIVE ${DIR} ${DIR}/icons/*.png)
 list(SORT icons)
-set(files korvale.html korvale.js korvale.wasm korvale.data korvale.webmanifest NOTICE ${icons})
+set(files korvale.html korvale.js korvale.wasm korvale.data korvale.webmanifest NOTICE dygraph.min.js ${icons})
 set(digests "")
 set(quoted "")
 foreach(name ${files})

@@ -1,6 +1,11 @@
 # The web host: korvale.html, .js, .wasm and .data (the help texts), with our
-# own page and glue; beside them the NOTICE, the web app manifest, the icons
-# and the service worker that keeps them all for offline use.
+# own page and glue; beside them the NOTICE, the web app manifest, the icons,
+# the chart library that the Statistics panel loads when it opens (Debian's
+# libjs-dygraphs) and the service worker that keeps them all for offline use.
+set(DYGRAPH_JS /usr/share/javascript/dygraphs/dygraph.min.js)
+if(NOT EXISTS ${DYGRAPH_JS})
+  message(FATAL_ERROR "The web build needs ${DYGRAPH_JS} (Debian package libjs-dygraphs)")
+endif()
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(korvale ${WEB_SOURCES})
@@ -9,7 +14,7 @@ add_dependencies(korvale help_files icons)
 set_target_properties(korvale PROPERTIES
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/recordings.js;${WEB_DIR}/touch.js;${WEB_DIR}/korvale.webmanifest;\
+  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/recordings.js;${WEB_DIR}/touch.js;${WEB_DIR}/statistics.js;${WEB_DIR}/korvale.webmanifest;\
 ${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
   # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
@@ -30,12 +35,14 @@ target_link_options(korvale PRIVATE
   "SHELL:--pre-js ${WEB_DIR}/webpage.js"
   "SHELL:--pre-js ${WEB_DIR}/recordings.js"
   "SHELL:--pre-js ${WEB_DIR}/touch.js"
+  "SHELL:--pre-js ${WEB_DIR}/statistics.js"
   "SHELL:--pre-js ${WEB_DIR}/webhost.js"
   "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
   "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")
 add_custom_command(TARGET korvale POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_BINARY_DIR}/NOTICE
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/korvale.webmanifest ${CMAKE_BINARY_DIR}/korvale.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DYGRAPH_JS} ${CMAKE_BINARY_DIR}/dygraph.min.js
   COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${WEB_DIR}/sw.js -P ${WEB_DIR}/offline.cmake)
 
 # The floor of the first frame, for tests/web/measure.js (built on demand):

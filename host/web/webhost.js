@@ -697,6 +697,7 @@ var KorvaleWeb = {
     var self = this;
     KorvalePage.start();
     KorvaleRecordings.start();
+    KorvaleStatistics.start();
     var canvas = KorvalePage.canvas;
     document.addEventListener('keydown', function(e) { self.onKey(e); });
     canvas.addEventListener('pointerdown', function(e) { self.onPointer(e); });

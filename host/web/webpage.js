@@ -40,6 +40,7 @@ var KorvalePage = {
     this.byId('ended-text').textContent = this.movedOn ? t.movedOn : t.ended;
     this.byId('again').textContent = t.again;
     KorvaleRecordings.label();
+    KorvaleStatistics.label();
     this.byId('elsewhere-text').textContent = t.elsewhere;
     this.byId('take-over').textContent = t.takeOver;
     this.storage.textContent = t.storage;
