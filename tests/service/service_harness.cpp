@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,28 +45,41 @@ Postgres::Postgres() {
   if (!mkdtemp(pattern)) throw std::runtime_error("no folder for PostgreSQL");
   folder = pattern;
   asNobody = geteuid() == 0;
-  std::string as;
-  if (asNobody) {
-    const passwd* nobody = getpwnam("nobody");
-    if (!nobody || chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-      throw std::runtime_error("cannot give the folder to nobody");
-    as = "runuser -u nobody -- ";
-  }
+  const passwd* nobody = asNobody ? getpwnam("nobody") : nullptr;
+  if (asNobody && (!nobody || chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) != 0))
+    throw std::runtime_error("cannot give the folder to nobody");
+  const std::string as = asNobody ? "runuser -u nobody -- " : "";
   const std::string bin = "/usr/lib/postgresql/15/bin/";
-  const std::string log = folder + "/log";
   if (Shell("cd / && LC_ALL=C " + as + bin + "initdb -D " + folder + "/data -U korvale -A trust --no-sync -E UTF8 >" +
-            folder + "/initdb.log 2>&1") != 0 ||
-      Shell("cd / && LC_ALL=C " + as + bin + "pg_ctl -D " + folder + "/data -l " + log + " -w -o \"-k " + folder +
-            " -c listen_addresses='' -c fsync=off -c max_connections=300\" start >/dev/null 2>&1") != 0) {
-    Shell("cat " + folder + "/initdb.log " + log + " >&2");
+            folder + "/initdb.log 2>&1") != 0) {
+    Shell("cat " + folder + "/initdb.log >&2");
+    throw std::runtime_error("initdb failed in " + folder);
+  }
+  // The server is this process's child and dies with it, however the test ends.
+  server = fork();
+  if (server == 0) {
+    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+      _exit(127);
+    prctl(PR_SET_PDEATHSIG, SIGQUIT);
+    const int log = open((folder + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(log, 1);
+    dup2(log, 2);
+    const std::string program = bin + "postgres", data = folder + "/data";
+    execl(program.c_str(), "postgres", "-D", data.c_str(), "-k", folder.c_str(), "-c", "listen_addresses=", "-c",
+          "fsync=off", "-c", "max_connections=300", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 600 && Shell(bin + "pg_isready -q -h " + folder) != 0; ++i) usleep(50000);
+  if (Shell(bin + "pg_isready -q -h " + folder) != 0) {
+    Shell("cat " + folder + "/log >&2");
     throw std::runtime_error("PostgreSQL did not start in " + folder);
   }
   url = "postgresql:///postgres?host=" + folder + "&user=korvale";
 }
 
 Postgres::~Postgres() {
-  const std::string as = asNobody ? "runuser -u nobody -- " : "";
-  Shell("cd / && " + as + "/usr/lib/postgresql/15/bin/pg_ctl -D " + folder + "/data -m immediate -w stop >/dev/null 2>&1");
+  kill(server, SIGINT);  // a fast shutdown
+  waitpid(server, nullptr, 0);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
@@ -90,6 +105,7 @@ Service::Service(const std::string& database, const std::vector<std::string>& op
   args.insert(args.end(), options.begin(), options.end());
   pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     dup2(err[1], 2);
     close(err[0]);
     close(err[1]);
@@ -117,6 +133,7 @@ Service::Service(const std::string& database, const std::vector<std::string>& op
     throw std::runtime_error("the service did not start: " + said);
   }
   if (fork() == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     char buffer[4096];
     for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
       if (write(2, buffer, size_t(n)) < 0) break;

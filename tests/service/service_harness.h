@@ -11,10 +11,12 @@
 
 // A PostgreSQL cluster in a folder of its own, run as an unprivileged user
 // (initdb refuses root: as root, the folder is nobody's and so is the
-// server), reached through its socket there. Stopped and removed at the end.
+// server), reached through its socket there. Stopped and removed at the end;
+// the server, and every service, also dies with the test's process.
 struct Postgres {
   std::string folder, url;
   bool asNobody = false;
+  pid_t server = -1;
   Postgres();
   ~Postgres();
 };

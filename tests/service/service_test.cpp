@@ -52,7 +52,9 @@ TEST_P(Records, ARankedGameReachesTheTableOfEveryInstanceAndItsRecordingIsServed
   std::set<std::string> names;
   for (size_t i = 0; i < 3; ++i) {
     names.insert(table.body["records"][i]["name"].get<std::string>());
-    if (i > 0) EXPECT_GE(table.body["records"][i - 1]["score"], table.body["records"][i]["score"]) << "best first";
+    if (i > 0) {
+      EXPECT_GE(table.body["records"][i - 1]["score"], table.body["records"][i]["score"]) << "best first";
+    }
   }
   EXPECT_EQ(names, (std::set<std::string>{"ANNA", "BEN", "CAT"}));
   const json& best = table.body["records"][0];
