@@ -118,7 +118,14 @@ struct HostGame {
   int place = 0;
 };
 
-// A game begins: told before its first tile is dealt.
+// The board size and colour count the next game will be played with: told
+// at start and at each change.
+void HostNextGame(int boardSize, int colourCount);
+
+// A game begins: told before its first tile is dealt. A host that runs a
+// script runs a deal line that comes next in it then (RunDealLineAtBegin,
+// host/machine/execute.h): the deal of a live host's game is recorded as the
+// game begins.
 void HostGameBegins(const HostGame& game);
 
 // The game's play is over (its last tile placed or passed, or the game

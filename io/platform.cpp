@@ -26,6 +26,7 @@ bool UndoRequested() { return HostTakeUndo(); }
 void OfferUndo(bool offered) { HostOfferUndo(offered); }
 int16_t FirstStartLanguage() { return HostFirstStartLanguage() == 0 ? 0 : 1; }
 void TellLanguage(int16_t language) { HostLanguage(language); }
+void TellNextGame(int16_t boardSize, int16_t colourCount) { HostNextGame(boardSize, colourCount); }
 void TellGameBegins(const HostGame& game) { HostGameBegins(game); }
 void TellGameEnds(const HostGame& game) { HostGameEnds(game); }
 void TellGameNamed(const std::string& name) { HostGameNamed(name); }

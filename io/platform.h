@@ -41,7 +41,9 @@ void OfferUndo(bool offered);
 int16_t FirstStartLanguage();
 // Tells the host the language the game speaks from now on.
 void TellLanguage(int16_t language);
-// Tells the host of a game's beginning, of its end and of its record's name.
+// Tells the host of the next game's board and colours, of a game's
+// beginning, of its end and of its record's name.
+void TellNextGame(int16_t boardSize, int16_t colourCount);
 void TellGameBegins(const HostGame& game);
 void TellGameEnds(const HostGame& game);
 void TellGameNamed(const std::string& name);

@@ -5,6 +5,7 @@
 #include "settings/options.h"
 #include "io/input.h"
 #include "io/keycodes.h"
+#include "io/platform.h"
 #include "screen/boxes.h"
 #include "screen/graph/graph.h"
 #include "screen/graph/text.h"
@@ -97,6 +98,7 @@ void CycleBoardSize() {
   RedrawValue(0, BoardSizeName(Settings.BoardSize));
   RedrawSettingsStrip();
   ComputeBoardGeometry();
+  TellNextGame(Settings.BoardSize, Settings.ColourCount);
 }
 
 void CycleColourLevel() {
@@ -104,6 +106,7 @@ void CycleColourLevel() {
   Settings.ColourCount = static_cast<int16_t>(Settings.ColourLevel + 3);
   RedrawValue(1, ColourCountName(Settings.ColourLevel));
   RedrawSettingsStrip();
+  TellNextGame(Settings.BoardSize, Settings.ColourCount);
 }
 
 void CyclePalette() {

@@ -58,6 +58,7 @@ void LoadSettings() {
     Settings = DecodeSettings(bytes);
   }
   TellLanguage(Settings.Language);
+  TellNextGame(Settings.BoardSize, Settings.ColourCount);
 }
 
 void SaveSettings() { ReplaceFile(SettingsFileName, EncodeSettings(Settings), false); }

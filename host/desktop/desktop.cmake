@@ -6,7 +6,12 @@ find_package(SDL2 REQUIRED)
 set(DESKTOP_HOST_SOURCES ${DESKTOP_SOURCES})
 list(FILTER DESKTOP_HOST_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(korvale_desktop_host OBJECT ${DESKTOP_HOST_SOURCES} ${GEN}/windowicon.cpp)
-target_link_libraries(korvale_desktop_host PUBLIC korvale_recorder korvale_pad SDL2::SDL2)
+# The records service's client: cpp-httplib (with its TLS) and nlohmann-json.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(korvale_desktop_host PUBLIC korvale_recorder korvale_pad SDL2::SDL2 PkgConfig::HTTPLIB
+  nlohmann_json::nlohmann_json)
 add_executable(korvale host/desktop/main.cpp)
 target_link_libraries(korvale PRIVATE korvale_desktop_host)
 set_target_properties(korvale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

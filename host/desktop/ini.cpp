@@ -10,14 +10,25 @@ std::string Trimmed(const std::string& text) {
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
+constexpr char RecordsServer[] = "records-server";
+
+// A line's name and value around its '='; false when it has none.
+bool NameAndValue(const std::string& text, std::string& name, std::string& value) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  name = Trimmed(text.substr(0, equals));
+  value = Trimmed(text.substr(equals + 1));
+  return true;
+}
+
 // One line of the file; false for a bad one.
 bool TakeLine(const std::string& line, HostPreferences& preferences) {
   const std::string text = Trimmed(line);
   if (text.empty() || text[0] == '#') return true;
-  const size_t equals = text.find('=');
-  if (equals == std::string::npos) return false;
-  const std::string value = Trimmed(text.substr(equals + 1));
-  bool* flag = FindPreference(preferences, Trimmed(text.substr(0, equals)));
+  std::string name, value;
+  if (!NameAndValue(text, name, value)) return false;
+  if (name == RecordsServer) return !value.empty();
+  bool* flag = FindPreference(preferences, name);
   if (!flag || (value != "on" && value != "off")) return false;
   *flag = value == "on";
   return true;
@@ -33,6 +44,18 @@ std::vector<int> ReadPreferencesText(const std::string& text, HostPreferences& p
     if (!TakeLine(line, preferences)) bad.push_back(number);
   }
   return bad;
+}
+
+std::string RecordsServerOf(const std::string& text) {
+  std::string url;
+  for (const std::string& line : LinesOf(text)) {
+    const std::string trimmed = Trimmed(line);
+    std::string name, value;
+    if (!trimmed.empty() && trimmed[0] != '#' && NameAndValue(trimmed, name, value) && name == RecordsServer &&
+        !value.empty())
+      url = value;
+  }
+  return url;
 }
 
 std::string PreferencesText(const HostPreferences& preferences) {

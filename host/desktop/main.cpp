@@ -6,6 +6,7 @@
 #include "host/desktop/options.h"
 #include "host/desktop/play.h"
 #include "host/desktop/preferences.h"
+#include "host/desktop/ranked.h"
 #include "host/desktop/system.h"
 #include "host/host.h"
 #include "host/record/recorder.h"
@@ -54,12 +55,16 @@ int main(int argc, char** argv) {
     RemoveLeftTemporaries({SettingsFileName, RecordsFileName, HistoryFileName});
     ReadRecordingsIntoHistory("recordings");
     LoadPreferences(Desktop.preferences);
+    // A ranked run's games are dealt by the records service.
+    const std::string server = Desktop.recordsServer.empty() ? RecordsServerSetting : Desktop.recordsServer;
+    if (!server.empty() && !StartRanking(server, error))
+      std::fprintf(stderr, "korvale: %s; this run is not ranked\n", error.c_str());
     // Every run is recorded, from this moment on; a game resumed goes on in its recording.
     if (!ResumeCutShortGame()) {
       HostTime now{};
       HostDate today{};
       RealClock(now, today);
-      StartRecording("recordings", now, today);
+      StartRecording("recordings", now, today, Ranking());
       RecordSetUp("mouse on");
       RecordPreferences(DesktopPreferences);
     }

@@ -3,9 +3,6 @@
 #include "host/desktop/notice.h"
 #include "host/desktop/video.h"
 #include "host/host.h"
-#include "host/record/history.h"
-#include "host/record/resume.h"
-#include "host/record/watch.h"
 #include "io/cp437.h"
 #include <cstdio>
 
@@ -33,18 +30,6 @@ std::string PaceText(double pace) {
 }  // namespace
 
 void HostLanguage(int language) { Language = language; }
-// A game played is followed for its resuming and kept in the game folder's
-// history; a watched one is not, and one replayed while catching up is only
-// counted (its line is in the history already).
-void HostGameBegins(const HostGame&) {
-  FollowGameBegins();
-  if (!Watching()) HistoryGameBegins();
-}
-void HostGameEnds(const HostGame& game) {
-  FollowGameEnds(game);
-  if (!Watching()) KeepInHistory(game, !CatchingUp());
-}
-void HostGameNamed(const std::string&) { FollowGameNamed(); }
 
 void ShowWatchState(bool paused, double pace, bool resumed) {
   const Texts& t = InLanguage();

@@ -21,7 +21,7 @@ struct Option {
 std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
 
 // The fixed options, the preferences' flags (those that turn one on, then
-// those that turn one off), then --watch and --stats.
+// those that turn one off), then --records-server, --watch and --stats.
 const std::vector<Option> Options = [] {
   std::vector<Option> options = {
       {"--dir", "DIR", "play in DIR (which must exist), keeping every file there",
@@ -37,6 +37,8 @@ const std::vector<Option> Options = [] {
     for (const Preference& p : PreferenceTable)
       if (p.on.desktop == onByDefault)
         options.push_back({PreferenceFlagName(p), nullptr, onByDefault ? p.offHelp : p.about, nullptr, &p});
+  options.push_back({"--records-server", "URL", "rank each game with the records service at URL (over korvale.ini)",
+                     [](DesktopOptions& o, const std::string& v) { o.recordsServer = v; }, nullptr});
   options.push_back({"--watch", "FILE", "play the recording FILE in the window; the game's files are not touched",
                      [](DesktopOptions& o, const std::string& v) { o.watch = Absolute(v); }, nullptr});
   options.push_back({"--stats", nullptr, "print the statistics of the games in history.csv, plot them and exit",

@@ -17,6 +17,7 @@ struct DesktopOptions {
   bool integerScale = false;   // whole scale factors only
   std::vector<PreferenceFlag> preferences;
   std::string watch;           // the recording to watch (absolute), or empty
+  std::string recordsServer;   // the records service's URL given with --records-server, or empty
   bool stats = false;          // print the history's statistics and plot, and exit
 };
 

@@ -7,11 +7,13 @@
 #include "host/desktop/gamepad.h"
 #include "host/desktop/notice.h"
 #include "host/desktop/preferences.h"
+#include "host/desktop/ranked.h"
 #include "host/desktop/system.h"
 #include "host/desktop/video.h"
 #include "host/host.h"
 #include "host/machine/machine.h"
 #include "host/machine/script.h"
+#include "host/record/history.h"
 #include "host/record/recorder.h"
 #include "host/record/resume.h"
 #include "host/record/watch.h"
@@ -225,6 +227,7 @@ void EndRun() {
     StartAfresh("");
   }
   FinishRecording();
+  SubmitRun();
 }
 
 // One input event per wait, as the replay host delivers them; the others
@@ -269,3 +272,23 @@ void HostTakeArrivedInput() {
 }
 
 bool HostQuitRequested() { return Machine.quit; }
+
+// The games: followed for a resume; a game played is kept in the game
+// folder's history (one replayed while catching up only counted, its line
+// is there already), a watched one is not. Dealt by the recording watched
+// or replayed, or, played, by the records service in a ranked run.
+void HostNextGame(int boardSize, int colourCount) { RankNextGame(boardSize, colourCount); }
+
+void HostGameBegins(const HostGame& game) {
+  FollowGameBegins();
+  if (Watching()) return WatchGameBegins();
+  HistoryGameBegins();
+  if (CatchingUp()) return CatchUpGameBegins();
+  DealGame(game);
+}
+
+void HostGameEnds(const HostGame& game) {
+  FollowGameEnds(game);
+  if (!Watching()) KeepInHistory(game, !CatchingUp());
+}
+void HostGameNamed(const std::string&) { FollowGameNamed(); }

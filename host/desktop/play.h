@@ -26,6 +26,6 @@ void AnswerWatch();
 bool ResumeCutShortGame();
 // The display the game is told of, given what the window answered.
 HostDisplay AnsweredDisplay(HostDisplay window);
-// The program ends: the recording gets its closing lines; a watch waits for
-// a key first.
+// The program ends: the recording gets its closing lines (a watch waits for
+// a key first), and a ranked run is submitted.
 void EndRun();

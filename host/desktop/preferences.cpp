@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 HostPreferences DesktopPreferences = DefaultPreferences(&PreferenceDefaults::desktop);
+std::string RecordsServerSetting;
 
 namespace {
 
@@ -46,6 +47,7 @@ void LoadPreferences(const std::vector<PreferenceFlag>& flags) {
                      "); the preferences are the defaults");
   }
   const std::string text(bytes.begin(), bytes.end());
+  RecordsServerSetting = RecordsServerOf(text);
   for (int number : ReadPreferencesText(text, DesktopPreferences))
     notice.push_back("korvale: " + path + ":" + std::to_string(number) +
                      ": not \"name = on\" or \"name = off\" of a known preference; ignored");

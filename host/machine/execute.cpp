@@ -111,6 +111,13 @@ bool ExecuteText(std::string_view line) {
          ExecuteLine(verb, space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
 }
 
+void RunDealLineAtBegin(const ReplayScript& script, size_t& next) {
+  if (next < script.lines.size() && script.lines[next].verb == Verb::Deal) {
+    ExecuteLine(Verb::Deal, script.Argument(script.lines[next]));
+    next++;
+  }
+}
+
 bool BusyLineDue(Verb verb, std::string_view argument) {
   std::string_view seconds, input;
   Verb inner{};

@@ -10,5 +10,10 @@
 bool ExecuteLine(Verb verb, std::string_view argument);
 bool ExecuteText(std::string_view line);
 
+// As a game begins, the deal line at next (if that is one) is run, and next
+// moves past it: the game that a live host recorded its deal for, as it
+// began, takes it.
+void RunDealLineAtBegin(const ReplayScript& script, size_t& next);
+
 // True for a busy line whose time has come.
 bool BusyLineDue(Verb verb, std::string_view argument);

@@ -47,7 +47,8 @@ void HostTakeArrivedInput() {}
 bool HostQuitRequested() { return Machine.quit; }
 int HostFirstStartLanguage() { return 1; }
 void HostLanguage(int) {}
-void HostGameBegins(const HostGame&) {}
+void HostNextGame(int, int) {}
+void HostGameBegins(const HostGame&) { RunDealLineAtBegin(Script, Next); }
 void HostGameEnds(const HostGame&) {}
 void HostGameNamed(const std::string&) {}
 

@@ -41,6 +41,7 @@ struct RecorderState {
   std::string setUp;      // the set-up lines, written with the first input
   bool started = false;   // the set-up lines are out
   bool preferences = false;  // the preferences are recorded
+  bool dealt = false;     // a ranked run: no random lines
   std::string unwritten;  // lines not yet written
   off_t written = 0;      // bytes in the file
   off_t kept = -1;        // with a provisional ending written: the bytes before it
@@ -177,13 +178,14 @@ void OpenRecordingsFolderOf(const std::string& folder) {
 
 }  // namespace
 
-void StartRecording(const std::string& folder, HostTime now, HostDate today) {
+void StartRecording(const std::string& folder, HostTime now, HostDate today, bool dealt) {
   Machine = MachineState();
   Rec = RecorderState();
   Rec.folder = folder;
   Rec.time = now;
   Rec.date = today;
   Rec.start = Clock::now();
+  Rec.dealt = dealt;
   Rec.random.seed(std::random_device()());
   if (!folder.empty()) {
     OpenRecordingsFolderOf(folder);
@@ -196,12 +198,13 @@ void StartRecording(const std::string& folder, HostTime now, HostDate today) {
   Add(line, true);
   std::snprintf(line, sizeof line, "date %04d-%02d-%02d", today.year, today.month, today.day);
   Add(line, true);
-  AddRandoms(true);
+  if (!dealt) AddRandoms(true);
 }
 
-void ContinueRecording(const std::string& folder, const std::string& name, size_t kept) {
+void ContinueRecording(const std::string& folder, const std::string& name, size_t kept, bool dealt) {
   Rec = RecorderState();
   Rec.folder = folder;
+  Rec.dealt = dealt;
   Rec.start = Clock::now() - std::chrono::milliseconds(Machine.elapsedMs);
   Rec.random.seed(std::random_device()());
   Rec.started = Rec.input = Rec.preferences = true;
@@ -216,6 +219,13 @@ void ContinueRecording(const std::string& folder, const std::string& name, size_
 
 void RecordSetUp(const std::string& line) { Add(line, true); }
 
+bool RecordDeal(const std::string& id, uint64_t seed) {
+  if (Rec.dealt) Add("deal " + id + " " + std::to_string(seed));
+  return Rec.dealt;
+}
+
+std::string RecordingPath() { return Rec.written > 0 ? Rec.path : ""; }
+
 void RecordPreferences(const HostPreferences& now) {
   for (const Preference& p : PreferenceTable)
     if (!Rec.preferences || Machine.preferences.*p.flag != now.*p.flag)
@@ -227,7 +237,7 @@ void RecordInput(const std::string& line) {
   const int64_t realMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Rec.start).count();
   for (int64_t lag = realMs - Machine.elapsedMs; lag > 0; lag = realMs - Machine.elapsedMs)
     Add("wait " + Seconds(std::min(lag, LongestWaitMs)));
-  if (Machine.randoms.size() < RandomBatch / 2) AddRandoms();
+  if (!Rec.dealt && Machine.randoms.size() < RandomBatch / 2) AddRandoms();
   AddInput(line);
   Flush();
 }

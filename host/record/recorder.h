@@ -14,15 +14,27 @@
 // written when folder is empty): its set-up lines hold the starting bytes
 // of the settings and records files. The file is made at the player's first
 // input (a key or a click): a run without any leaves none. Older recordings
-// are let go first, by the keeping rule.
-void StartRecording(const std::string& folder, HostTime now, HostDate today);
+// are let go first, by the keeping rule. A ranked run (dealt) records no
+// random line: its games draw from their deals (RecordDeal), a game without
+// one from the generator seeded by the clock.
+void StartRecording(const std::string& folder, HostTime now, HostDate today, bool dealt = false);
+
+// The deal of the game that begins now (its first tile not yet dealt): a
+// deal line, run on the machine and recorded. Only in a ranked run: false,
+// and nothing recorded, in another.
+bool RecordDeal(const std::string& id, uint64_t seed);
+
+// The recording's path (in the folder of StartRecording), "" while there is
+// no file.
+std::string RecordingPath();
 
 // A run resumed (host/record/resume.h) goes on in the recording name of
 // folder, which holds it up to where the machine now stands in its first
 // kept bytes: the rest (a torn line, an ending for now) is cut off with the
 // next input, written after them, and the wait lines count the real time
-// from now on. Older recordings are let go first, by the keeping rule.
-void ContinueRecording(const std::string& folder, const std::string& name, size_t kept);
+// from now on; dealt, as StartRecording's. Older recordings are let go
+// first, by the keeping rule.
+void ContinueRecording(const std::string& folder, const std::string& name, size_t kept, bool dealt = false);
 
 // A set-up line (display, mouse, prefer) for the run about to start: run on
 // the machine and recorded. Only before the first input.

@@ -154,6 +154,8 @@ bool CatchUpInput() {
   return false;
 }
 
+void CatchUpGameBegins() { RunDealLineAtBegin(C.script, C.next); }
+
 void CatchUpTakeArrivedInput() {
   for (; !Ended() && BusyLineDue(C.script.lines[C.next].verb, C.script.Argument(C.script.lines[C.next])); C.next++)
     Run(C.script.lines[C.next]);
@@ -178,6 +180,9 @@ CatchUp EndCatchingUp(std::string& problem) {
       problem = Problem(std::string(GameFileName(i)) + " changed since");
       return CatchUp::Differs;
     }
-  ContinueRecording(C.recordings, C.name, C.kept);
+  // A ranked run's recording holds no random line, and goes on without.
+  bool dealt = true;
+  for (const ReplayLine& line : C.script.lines) dealt = dealt && line.verb != Verb::Random;
+  ContinueRecording(C.recordings, C.name, C.kept, dealt);
   return CatchUp::GoesOn;
 }

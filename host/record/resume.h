@@ -30,6 +30,8 @@ bool CatchingUp();
 // Runs the recording's lines up to its next input event: true when one
 // arrived, false when all are run and the replay has caught up.
 bool CatchUpInput();
+// A game begins while catching up: a deal line that comes next deals it.
+void CatchUpGameBegins();
 // A look of the program: the busy lines whose time has come are run.
 void CatchUpTakeArrivedInput();
 

@@ -61,6 +61,8 @@ WatchStep NextWatchStep() {
   return {WatchStep::Pass, 0};
 }
 
+void WatchGameBegins() { RunDealLineAtBegin(V.script, V.next); }
+
 void WatchTakeArrivedInput() {
   for (; !Ended() && BusyLineDue(V.script.lines[V.next].verb, V.script.Argument(V.script.lines[V.next])); V.next++)
     ExecuteLine(V.script.lines[V.next].verb, V.script.Argument(V.script.lines[V.next]));

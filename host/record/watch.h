@@ -30,5 +30,8 @@ struct WatchStep {
 };
 WatchStep NextWatchStep();
 
+// A game begins: a deal line that comes next deals it.
+void WatchGameBegins();
+
 // A look of the program: the busy lines whose time has come are run.
 void WatchTakeArrivedInput();

@@ -128,9 +128,11 @@ bool HostQuitRequested() { return Machine.quit || Signalled; }
 // The replay host has no locale: a first start takes the game's default.
 int HostFirstStartLanguage() { return 1; }
 void HostLanguage(int) {}
+void HostNextGame(int, int) {}
 
 // A game takes the deal that a deal line left for the next draw, its first.
 void HostGameBegins(const HostGame& game) {
+  RunDealLineAtBegin(R.script, R.next);
   ReplayGame played;
   played.figures = game;
   if (Machine.dealPending) {

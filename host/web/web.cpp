@@ -274,13 +274,17 @@ bool HostQuitRequested() { return Machine.quit; }
 
 int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 void HostLanguage(int language) { W.language = language; }
+void HostNextGame(int, int) {}
 // A game played is followed for its resuming and kept in the folder's
 // history, which IndexedDB keeps with the game's files; a watched one is
 // not, and one replayed while catching up is only counted (its line is in
-// the history already).
+// the history already). A recording watched or a game resumed deals its
+// games by its deal lines.
 void HostGameBegins(const HostGame&) {
   FollowGameBegins();
-  if (!Watching()) HistoryGameBegins();
+  if (Watching()) return WatchGameBegins();
+  HistoryGameBegins();
+  if (CatchingUp()) CatchUpGameBegins();
 }
 void HostGameEnds(const HostGame& game) {
   FollowGameEnds(game);

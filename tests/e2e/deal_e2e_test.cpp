@@ -36,6 +36,9 @@ TEST(Deals, ADealBetweenGamesDealsTheNextGameFromItsFirstTile) {
   const Shot alone = FirstTileOf("deal-alone", "deal second 987654321\n" + FirstTile);
   const Shot next = FirstTileOf("deal-next", "deal first 5\nkey 4\nkey F10\nwait 3\ndeal second 987654321\n" + FirstTile);
   EXPECT_TRUE(SameScreen(alone, next));
+  // A deal line right after the input that begins a game, as a live host
+  // records it when the game begins, deals that game.
+  EXPECT_TRUE(SameScreen(alone, FirstTileOf("deal-at-begin", "key 4\ndeal second 987654321\nshot tile.png\nkey F10\n")));
   // The largest seed is a seed.
   EXPECT_GT(FirstTileOf("deal-largest", "deal z 18446744073709551615\n" + FirstTile).width, 0);
 }
@@ -43,7 +46,7 @@ TEST(Deals, ADealBetweenGamesDealsTheNextGameFromItsFirstTile) {
 TEST(Deals, ADealInAGameRandomLinesBesideDealsAndADealNamedTwiceAreRefused) {
   struct Case { std::string script, message; };
   const std::vector<Case> cases = {
-      {"deal a 1\nkey 4\ndeal b 2\nkey F10\nkey 9\n", "3: a deal line in a game"},
+      {"deal a 1\nkey 4\nkey Right\ndeal b 2\nkey F10\nkey 9\n", "4: a deal line in a game"},
       {"random 0.5\ndeal a 1\nkey 9\n", "1: a random line in a script with deal lines"},
       {"deal a 1\nkey 4\nkey F10\nrandom 0.5\nkey 9\n", "4: a random line in a script with deal lines"},
       {"deal a 1\nkey 4\nkey F10\ndeal a 1\nkey 4\nkey F10\nkey 9\n", "4: the deal a is named twice"},

@@ -89,7 +89,7 @@ TEST(Verify, RefusesWithAReasonAndAStatusOfItsOwn) {
   const std::vector<Case> cases = {
       {"expect", "key 9\n" + records, "", 4, "KORVALE.REC"},
       {"random", "deal a 1\nrandom 0.5\nkey 9\n", "", 4, "2: a random line in a script with deal lines"},
-      {"in-game", "deal a 1\nkey 4\ndeal b 2\nkey 9\n", "", 4, "3: a deal line in a game"},
+      {"in-game", "deal a 1\nkey 4\nkey Right\ndeal b 2\nkey 9\n", "", 4, "4: a deal line in a game"},
       {"malformed", "key 9\nnonsense\n", "", 2, "2: unknown directive"},
       {"unended", "key 4\n", "", 3, "script ended while waiting for input"},
       {"size", std::string(2 << 20, '#') + "\nkey 9\n", "", 5, "holds more than 1 MiB"},

@@ -31,6 +31,22 @@ TEST(DesktopIni, GoodLinesSetAndBadOnesAreNumbered) {
   }
 }
 
+TEST(DesktopIni, TheRecordsServerIsTheLastLineThatNamesOne) {
+  struct ServerCase { const char* text; std::vector<int> bad; const char* url; };
+  const ServerCase cases[] = {
+      {"records-server = http://a:1\n", {}, "http://a:1"},
+      {" records-server=https://b/records \r\nrecords-server = http://c\n", {}, "http://c"},
+      {"# records-server = http://a\nrecords-server =\n", {2}, ""},
+      {"records-server = http://a\nrecords-server =\n", {2}, "http://a"},
+  };
+  for (const ServerCase& c : cases) {
+    HostPreferences p;
+    EXPECT_EQ(ReadPreferencesText(c.text, p), c.bad) << c.text;
+    EXPECT_EQ(RecordsServerOf(c.text), c.url) << c.text;
+  }
+  EXPECT_EQ(RecordsServerOf(PreferencesText(HostPreferences())), "") << "a new file names none";
+}
+
 TEST(DesktopIni, ANewFilesTextIsTakenBackWhole) {
   for (int bits = 0; bits < 16; bits++) {
     HostPreferences written;

@@ -1,4 +1,5 @@
 // The recordings' key lines and names, and the rule that keeps them.
+#include "host/machine/execute.h"
 #include "host/machine/hex.h"
 #include "host/machine/keys.h"
 #include "host/machine/machine.h"
@@ -355,6 +356,43 @@ TEST(Recorder, MakesTheFileAtThePlayersFirstInput) {
   EXPECT_NE(text.find("# A KORVALE run"), std::string::npos);
   EXPECT_TRUE(away != std::string::npos && away < back && back < key && key != std::string::npos) << text;
   EXPECT_EQ(text.find("close"), std::string::npos) << text;
+  fs::current_path(previous);
+  fs::remove_all(dir);
+}
+
+// A ranked run records the deal of each game as it begins and no random
+// line; the machine draws the game's tiles from the deal's seed at once.
+TEST(Recorder, ARankedRunRecordsItsDealsAndNoRandomLine) {
+  const fs::path dir = FreshFolder("ranked");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  StartRecording("recordings", {10, 0, 0, 0}, {2024, 3, 1, 5}, true);
+  RecordInput("key 4");
+  ASSERT_TRUE(RecordDeal("day-7", 18446744073709551615u));
+  const double dealt = HostRandomFraction();
+  RecordInput("key 9");
+  FinishRecording();
+  const std::string text = Text(dir / "recordings" / "2024-03-01_10-00-00.korvale.txt");
+  EXPECT_EQ(text.find("random"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nkey 4\ndeal day-7 18446744073709551615\n"), std::string::npos) << text;
+  ReplayScript script;
+  ASSERT_EQ(ParseReplayScript(text, script), "");
+  EXPECT_EQ(DealFault(script), "");
+  // The same deal run on a machine of any other state gives the same first tile.
+  Machine = MachineState();
+  Machine.clockMs = 1234;
+  HostSeedRandom();
+  ExecuteText("deal day-7 18446744073709551615");
+  EXPECT_EQ(HostRandomFraction(), dealt);
+
+  // An unranked run records random lines and no deal.
+  StartRecording("recordings", {11, 0, 0, 0}, {2024, 3, 1, 5});
+  RecordInput("key 4");
+  EXPECT_FALSE(RecordDeal("day-8", 1));
+  FinishRecording();
+  const std::string unranked = Text(dir / "recordings" / "2024-03-01_11-00-00.korvale.txt");
+  EXPECT_NE(unranked.find("\nrandom "), std::string::npos);
+  EXPECT_EQ(unranked.find("deal"), std::string::npos);
   fs::current_path(previous);
   fs::remove_all(dir);
 }
