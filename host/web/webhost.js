@@ -336,7 +336,7 @@ var KorvaleWeb = {
     }
     if (entries || (await this.sync(true, this.readStore.bind(this, false)))) this.storedStamps = this.stamps();
     this.storeMade = !!entries && Module.storeMade;  // it holds no recording either
-    this.takeUnstored();
+    this.takeUnstored(false);
     // The help texts come with the page; the folder gets this page's copy.
     FS.readdir('/help').forEach(function(name) {
       if (name === '.' || name === '..') return;
@@ -357,6 +357,7 @@ var KorvaleWeb = {
   // is made at its first input.
   readRecordings: async function() {
     var read = [];
+    this.takeUnstored(true);
     if (!this.storeMade && (await this.sync(true, this.readStore.bind(this, read)))) {
       var now = this.stamps(), stored = this.storedStamps;
       read.forEach(function(path) { stored[path] = now[path]; });
@@ -509,7 +510,7 @@ var KorvaleWeb = {
   // localStorage at once, as bytes in a string, for the next load.
   keepUnstored: function() {
     if (!this.loaded) return;
-    var files = {}, self = this;
+    var files = Object.assign({}, this.keptRecordings), self = this;  // a page that went before kept these
     this.unstored(this.stamps(), true).forEach(function(path) {
       if (!FS.analyzePath(path).exists) return;  // removed: the next start's keeping rule removes it again
       var bytes = FS.readFile(path), text = '';
@@ -526,19 +527,30 @@ var KorvaleWeb = {
   },
 
   // The files that a page which went kept in localStorage, taken back into
-  // the folder (the next store takes them to IndexedDB, and the key goes).
-  takeUnstored: function() {
-    var files = null, dir = this.folder;
-    try { files = JSON.parse(localStorage.getItem(this.unstoredKey)); } catch (e) {}
-    if (!files) return;
-    Object.keys(files).forEach(function(path) {
+  // the folder (the next store takes them to IndexedDB, and the key goes):
+  // the game's files with the player's (recordings false), the recordings
+  // with the stored ones, after the first frame.
+  keptRecordings: null,
+
+  takeUnstored: function(recordings) {
+    var files = null, dir = this.folder, inRecordings = dir + '/recordings/';
+    if (recordings) {
+      files = this.keptRecordings;
+      this.keptRecordings = null;
+    } else {
+      try { files = JSON.parse(localStorage.getItem(this.unstoredKey)); } catch (e) {}
+      if (files) this.unstoredSeq = 1;
+      this.keptRecordings = {};
+    }
+    var kept = this.keptRecordings;
+    Object.keys(files || {}).forEach(function(path) {
       if (path.indexOf(dir + '/') !== 0 || path.indexOf('/..') >= 0) return;
+      if (!recordings && path.indexOf(inRecordings) === 0) return kept[path] = files[path];
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       var text = files[path], bytes = new Uint8Array(text.length);
       for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
       FS.writeFile(path, bytes);
     });
-    this.unstoredSeq = 1;
   },
 
   // ---- One tab at a time (Web Locks, asked for by the page's head): a tab
