@@ -14,7 +14,7 @@ add_dependencies(korvale help_files icons)
 set_target_properties(korvale PROPERTIES
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/recordings.js;${WEB_DIR}/touch.js;${WEB_DIR}/statistics.js;${WEB_DIR}/korvale.webmanifest;\
+  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/eager.js;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/recordings.js;${WEB_DIR}/touch.js;${WEB_DIR}/statistics.js;${WEB_DIR}/korvale.webmanifest;\
 ${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
   # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
@@ -32,6 +32,7 @@ target_link_options(korvale PRIVATE
   ${WEB_LINK_OPTIONS}
   -lidbfs.js
   "SHELL:--shell-file ${WEB_DIR}/shell.html"
+  "SHELL:--extern-pre-js ${WEB_DIR}/eager.js"
   "SHELL:--pre-js ${WEB_DIR}/webpage.js"
   "SHELL:--pre-js ${WEB_DIR}/recordings.js"
   "SHELL:--pre-js ${WEB_DIR}/touch.js"
