@@ -279,8 +279,10 @@ void AddRoutes(httplib::Server& server, const ServiceSettings& settings) {
                                            : "the request was refused";
     Refuse(res, {res.status, what});
   });
-  // Any page may use the API (a web game served elsewhere).
-  server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+  // Any page may use the API (a web game served elsewhere); every answer
+  // names the service, so that the web game it serves finds it without a
+  // request (its navigation's serverTiming).
+  server.set_default_headers({{"Access-Control-Allow-Origin", "*"}, {"Server-Timing", "korvale-records"}});
   server.Options(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Access-Control-Allow-Methods", "GET, POST");
     res.set_header("Access-Control-Allow-Headers", "Content-Type");

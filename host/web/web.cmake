@@ -14,7 +14,7 @@ add_dependencies(korvale help_files icons)
 set_target_properties(korvale PROPERTIES
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/eager.js;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/recordings.js;${WEB_DIR}/touch.js;${WEB_DIR}/statistics.js;${WEB_DIR}/korvale.webmanifest;\
+  LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/eager.js;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/recordings.js;${WEB_DIR}/touch.js;${WEB_DIR}/statistics.js;${WEB_DIR}/ranked.js;${WEB_DIR}/korvale.webmanifest;\
 ${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
   # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
@@ -37,6 +37,7 @@ target_link_options(korvale PRIVATE
   "SHELL:--pre-js ${WEB_DIR}/recordings.js"
   "SHELL:--pre-js ${WEB_DIR}/touch.js"
   "SHELL:--pre-js ${WEB_DIR}/statistics.js"
+  "SHELL:--pre-js ${WEB_DIR}/ranked.js"
   "SHELL:--pre-js ${WEB_DIR}/webhost.js"
   "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
   "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")

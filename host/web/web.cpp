@@ -56,6 +56,11 @@ EM_ASYNC_JS(void, JsDelay, (unsigned ms), { await KorvaleWeb.delay(ms); });
 EM_JS(void, JsClock, (int* fields), { KorvaleWeb.clock(fields); });
 EM_JS(void, JsConsoleLine, (const char* utf8), { out(UTF8ToString(utf8)); });
 EM_ASYNC_JS(void, JsFinish, (int code), { await KorvaleWeb.finish(code); });
+EM_ASYNC_JS(int, JsRanked, (), { return await KorvaleRanked.ready; });
+EM_JS(void, JsNextGame, (int board, int colours), { KorvaleRanked.nextGame(board, colours); });
+EM_JS(void, JsTakeDeal, (int board, int colours, char* deal, int size),
+      { stringToUTF8(KorvaleRanked.takeDeal(board, colours), deal, size); });
+EM_ASYNC_JS(void, JsSubmitRun, (const char* path), { await KorvaleRanked.submitRun(UTF8ToString(path)); });
 EM_ASYNC_JS(int, JsWatchLength, (), { return await KorvaleRecordings.watchLength(); });
 EM_JS(void, JsWatchCopy, (char* text, int size), { KorvaleRecordings.watchCopy(text, size); });
 EM_ASYNC_JS(void, JsWatchTime, (double ms), { await KorvaleRecordings.watchTime(ms); });
@@ -90,6 +95,7 @@ struct WebHost {
   int heldWidth = 0, heldHeight = 0;
   uint32_t heldColours[16] = {};
   bool padUsed = false;               // a pad was pressed: the page shows its pointer
+  bool ranked = false;                // a records service deals the games (host/web/ranked.js)
   int padX = -1, padY = -1;           // where it shows it
 } W;
 
@@ -274,17 +280,27 @@ bool HostQuitRequested() { return Machine.quit; }
 
 int HostFirstStartLanguage() { return JsFirstStartLanguage(); }
 void HostLanguage(int language) { W.language = language; }
-void HostNextGame(int, int) {}
+void HostNextGame(int boardSize, int colourCount) {
+  if (W.ranked) JsNextGame(boardSize, colourCount);
+}
+
 // A game played is followed for its resuming and kept in the folder's
 // history, which IndexedDB keeps with the game's files; a watched one is
 // not, and one replayed while catching up is only counted (its line is in
 // the history already). A recording watched or a game resumed deals its
-// games by its deal lines.
-void HostGameBegins(const HostGame&) {
+// games by its deal lines; in a ranked run the page's deal at hand deals
+// the game played.
+void HostGameBegins(const HostGame& game) {
   FollowGameBegins();
   if (Watching()) return WatchGameBegins();
   HistoryGameBegins();
-  if (CatchingUp()) CatchUpGameBegins();
+  if (CatchingUp()) return CatchUpGameBegins();
+  if (!W.ranked) return;
+  char deal[MaxDealIdBytes + 32];
+  JsTakeDeal(game.boardSize, game.colourCount, deal, sizeof deal);
+  std::string id;
+  uint64_t seed = 0;
+  if (DealParts(deal, id, seed)) RecordDeal(id, seed);
 }
 void HostGameEnds(const HostGame& game) {
   FollowGameEnds(game);
@@ -335,6 +351,7 @@ void HostExit(int code) {
     StartAfresh("");
   }
   FinishRecording();
+  if (W.ranked && !RecordingPath().empty()) JsSubmitRun(RecordingPath().c_str());
   JsFinish(code);
   __builtin_unreachable();
 }
@@ -402,10 +419,11 @@ int main() {
   JsLoadFiles();
   // Every run is recorded, from this moment on, in the folder's recordings;
   // a game resumed goes on in its recording.
+  W.ranked = JsRanked() != 0;
   if (!ResumeCutShortGame()) {
     int f[8];
     JsClock(f);
-    StartRecording("recordings", {f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]});
+    StartRecording("recordings", {f[0], f[1], f[2], f[3]}, {f[4], f[5], f[6], f[7]}, W.ranked);
     RecordSetUp("display vga");
     RecordSetUp("mouse on");  // a page always has a pointer
     RecordPreferences(PagePreferences());

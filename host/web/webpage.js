@@ -52,6 +52,7 @@ var KorvalePage = {
       label.lastChild.textContent = ' ' + KorvaleWeb.preferenceLabels[label.firstChild.name][language];
     });
     KorvaleTouch.setLanguage(language);
+    KorvaleRanked.setLanguage(language);
     this.showCaption();
   },
 
@@ -501,6 +502,7 @@ var KorvalePage = {
     document.addEventListener('fullscreenchange', function() { self.refit(); });
     this.setLanguage(1);
     KorvaleTouch.start();
+    KorvaleRanked.start();
   },
 
   // A window moved to a screen of another pixel ratio is fitted again.

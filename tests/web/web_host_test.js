@@ -132,7 +132,7 @@ async function checkPreferences(browser, url, o, work, check) {
   await waitIdle(page);
   const cfg = (await pageFile(page, 'KORVALE.CFG')).memory;
   check(cfg !== null && cfg[6] === 0, 'a first start in a Portuguese browser writes Portuguese', JSON.stringify(cfg));
-  const boxes = () => page.evaluate(() => Array.from(document.querySelectorAll('#preferences input'))
+  const boxes = () => page.evaluate(() => Array.from(document.querySelectorAll('#preferences input[type=checkbox]'))
     .map((b) => b.name + '=' + b.checked).join(' '));
   check(await boxes() === 'marks=false pause-when-away=true keys-with-mouse=false clear-hints=false resume=true undo=false ' +
     'large-controls=false',
