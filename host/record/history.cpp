@@ -169,12 +169,30 @@ std::string HistoryHeader() {
   return header + "\r\n";
 }
 
-std::string HistoryLine(const HistoryGame& game) {
-  return Field(game.when) + "," + std::to_string(game.columns) + "x" + std::to_string(game.rows) + "," +
-         std::to_string(game.colours) + "," + std::to_string(game.score) + "," + std::to_string(game.placements) +
-         "," + std::to_string(game.passes) + "," + std::to_string(game.seconds) + "," +
-         (game.rank > 0 ? std::to_string(game.rank) : "") + "," + Field(game.recording) + "\r\n";
+namespace {
+
+// A game's fields in the order of Columns, unquoted.
+std::vector<std::string> Fields(const HistoryGame& game) {
+  return {game.when, std::to_string(game.columns) + "x" + std::to_string(game.rows), std::to_string(game.colours),
+          std::to_string(game.score), std::to_string(game.placements), std::to_string(game.passes),
+          std::to_string(game.seconds), game.rank > 0 ? std::to_string(game.rank) : "", game.recording};
 }
+
+// A game's line with its fields in the order of names: a name of no column of
+// this version's gets an empty field.
+std::string LineIn(const std::vector<std::string>& names, const HistoryGame& game) {
+  const std::vector<std::string> fields = Fields(game);
+  std::string line;
+  for (size_t n = 0; n < names.size(); n++) {
+    const auto column = std::find(std::begin(Columns), std::end(Columns), names[n]);
+    line += (n ? "," : "") + (column != std::end(Columns) ? Field(fields[column - std::begin(Columns)]) : "");
+  }
+  return line + "\r\n";
+}
+
+}  // namespace
+
+std::string HistoryLine(const HistoryGame& game) { return LineIn({std::begin(Columns), std::end(Columns)}, game); }
 
 HistoryText ParseHistory(std::string_view text) {
   HistoryText history;
@@ -191,7 +209,9 @@ HistoryText ParseHistory(std::string_view text) {
     at[c] = found != names.end() ? static_cast<int>(found - names.begin()) : c;
   }
   size_t width = records[0].fields.size();
-  if (!named) {
+  if (named) {
+    history.columns = records[0].fields;
+  } else {
     for (int c = 0; c < ColumnCount; c++) at[c] = c;
     width = ColumnCount;
     history.damaged.push_back(records[0].line);
@@ -214,6 +234,7 @@ std::string DamagedReport(const std::vector<int>& damaged) {
 
 int AddToHistory(const HistoryGame& game, int ordinal) {
   std::vector<uint8_t> bytes;
+  HistoryText held;
   const int status = ReadFileStart(HistoryFileName, false, MaxHistoryBytes, bytes);
   if (status == IoFileNotFound) {
     const std::string header = HistoryHeader();
@@ -223,13 +244,16 @@ int AddToHistory(const HistoryGame& game, int ordinal) {
   } else if (bytes.size() >= MaxHistoryBytes) {
     return IoWriteError;  // never cut short by rewriting only its start
   } else {
-    const HistoryText old = ParseHistory(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    const long held = std::count_if(old.games.begin(), old.games.end(),
-                                    [&](const HistoryGame& g) { return g.recording == game.recording; });
-    if (!game.recording.empty() && held >= ordinal) return IoOk;
+    held = ParseHistory(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const long ofRun = std::count_if(held.games.begin(), held.games.end(),
+                                     [&](const HistoryGame& g) { return g.recording == game.recording; });
+    if (!game.recording.empty() && ofRun >= ordinal) return IoOk;
     if (!bytes.empty() && bytes.back() != '\n') bytes.insert(bytes.end(), {'\r', '\n'});
   }
-  const std::string line = HistoryLine(game);
+  // A file of a later version's columns gets its line in their order.
+  const std::vector<std::string> names =
+      held.columns.empty() ? std::vector<std::string>(std::begin(Columns), std::end(Columns)) : held.columns;
+  const std::string line = LineIn(names, game);
   bytes.insert(bytes.end(), line.begin(), line.end());
   return TryReplaceFile(HistoryFileName, bytes, false);
 }

@@ -37,6 +37,7 @@ std::string HistoryLine(const HistoryGame& game);
 struct HistoryText {
   std::vector<HistoryGame> games;
   std::vector<int> damaged;
+  std::vector<std::string> columns;  // the header's names, when it names every column of this version's
 };
 HistoryText ParseHistory(std::string_view text);
 
@@ -45,7 +46,8 @@ std::string DamagedReport(const std::vector<int>& damaged);
 
 // Adds the game to history.csv in the current folder (made with its header
 // when missing), replaced as the game's files are: the old bytes stay as they
-// were, the new line after them. ordinal is the game's number in its run (1
+// were, the new line after them, its fields in the order of the file's
+// header (a column of a later version left empty). ordinal is the game's number in its run (1
 // for its first): when the file holds as many games of its recording
 // already, the game is one of them (a run cut short and replayed up to that
 // point) and is not added again. Returns 0, or the code of the failure (the

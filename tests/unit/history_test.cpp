@@ -175,6 +175,19 @@ TEST_F(HistoryFile, AGameIsAddedAfterTheBytesThatWereThereAndOnlyOnce) {
   }
 }
 
+TEST_F(HistoryFile, AFileOfALaterVersionGetsItsLinesInItsColumns) {
+  // Its columns in another order, with one that this version has not.
+  const std::string later = "recording,undo,date,board,colours,score,placements,passes,duration,rank\r\n"
+                            "r,yes,2027-01-02 03:04:05,7x6,4,5,1,1,1,\r\n";
+  {
+    std::ofstream out("history.csv", std::ios::binary);
+    out << later;
+  }
+  ASSERT_EQ(AddToHistory(Game("2027-01-02 04:00:00", 9, 5, 700, 2, "s"), 1), IoOk);
+  EXPECT_EQ(FileText("history.csv"), later + "s,,2027-01-02 04:00:00,9x8,5,700,40,3,754,2\r\n");
+  EXPECT_EQ(ParseHistory(FileText("history.csv")).games.size(), 2u);
+}
+
 TEST(HistoryStatistics, PerBoardAndColourCountAsWorkedOutByHand) {
   std::vector<HistoryGame> games;
   // 9x8, 5 colours: 25 games scoring 100, 200, ..., 2500, in that order.
