@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,22 +242,24 @@ TEST(Files, AFileSizeLimitIsAWriteError) {
   EXPECT_EQ(ReadBytes(dir + "/KORVALE.REC"), Bytes{}) << "cleared at start-up, the file of the start-up stays";
 }
 
-// Runs korvale-replay on script in dir as a child of its own and returns its
-// peak resident memory in bytes (-1 when it did not end with status 0). The
-// child's own figure, not RUSAGE_CHILDREN's, which keeps the largest of every
-// earlier test's runs too.
+// Runs korvale-replay on script in dir and returns its peak resident memory
+// in bytes (-1 when it did not end with status 0). GNU time starts it and
+// tells the figure: a child forked from this test would count the pages of
+// the test's process that it starts as a copy of (the more, the more tests
+// ran before), and RUSAGE_CHILDREN keeps the largest of every earlier run.
 long PeakMemoryOfRun(const std::string& dir, const std::string& script) {
   WriteBytes(dir + "/script.txt", Bytes(script.begin(), script.end()));
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) == 0 && freopen("/dev/null", "r", stdin) && freopen("/dev/null", "w", stdout))
-      execl(KORVALE_REPLAY, "korvale-replay", "script.txt", static_cast<char*>(nullptr));
+      execl("/usr/bin/time", "time", "-f", "%M", "-o", "peak.txt", KORVALE_REPLAY, "script.txt",
+            static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
-  struct rusage usage {};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss * 1024L;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  const Bytes peak = ReadBytes(dir + "/peak.txt");
+  return std::atol(std::string(peak.begin(), peak.end()).c_str()) * 1024L;
 }
 
 // The tail's byte at offset i of the file.
