@@ -121,9 +121,8 @@ var KorvalePage = {
   },
 
   // The window's size and the controls' room, when not known. The host asks
-  // for them while it waits for the player's files, so that the page's
-  // first layout (its fonts' set-up the costliest part) is done before the
-  // screen shows.
+  // for them while it waits for the player's files, so that the controls'
+  // first layout is done before the screen shows.
   measure: function() {
     if (this.room) return;
     var width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
