@@ -91,6 +91,13 @@ var KorvaleStatistics = {
     this.details = document.getElementById('statistics');
     this.panel = this.details.querySelector('.panel');
     this.label();
-    this.details.addEventListener('toggle', function() { if (self.details.open) self.fill(); });
+    // Filled at each opening and emptied at each closing, so that an opened
+    // panel never shows a history older than the file.
+    this.details.addEventListener('toggle', function() {
+      if (self.details.open) return self.fill();
+      self.charts.forEach(function(chart) { chart.destroy(); });
+      self.charts = [];
+      self.panel.textContent = '';
+    });
   },
 };
