@@ -48,8 +48,8 @@ void PlayTurn() {
 }
 
 // The game in play as the host is told it; with the place it entered the
-// records at (or 0) once it is over.
-HostGame GameFigures(bool complete = false, int place = 0) {
+// records at (or 0) and whether an action was taken back once it is over.
+HostGame GameFigures(bool complete = false, int place = 0, bool undone = false) {
   HostGame game;
   game.boardSize = Settings.BoardSize;
   game.colourCount = Settings.ColourCount;
@@ -58,6 +58,7 @@ HostGame GameFigures(bool complete = false, int place = 0) {
   game.passes = Board.Counters.Passed;
   game.complete = complete;
   game.place = place;
+  game.undone = undone;
   return game;
 }
 
@@ -86,7 +87,7 @@ void LeaveGame() {
   DrawTitleTiles();
   DrawTitleScreen();
   const bool entered = !undone && CheckRecord();
-  TellGameEnds(GameFigures(false, entered ? Records.NewEntryPlace : 0));
+  TellGameEnds(GameFigures(false, entered ? Records.NewEntryPlace : 0, undone));
   if (entered) ShowNewRecord();
   DrawMainMenu();
 }
@@ -94,8 +95,9 @@ void LeaveGame() {
 void EndDeal() {
   Input.LastKey = 1;
   DrawPanelValues();
-  const bool entered = !SayNoRecords() && CheckRecord();
-  TellGameEnds(GameFigures(true, entered ? Records.NewEntryPlace : 0));
+  const bool undone = SayNoRecords();
+  const bool entered = !undone && CheckRecord();
+  TellGameEnds(GameFigures(true, entered ? Records.NewEntryPlace : 0, undone));
   ShowGameOver();
   DrawTitleTiles();
   DrawTitleScreen();

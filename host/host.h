@@ -109,13 +109,16 @@ void HostLanguage(int language);
 
 // A game as the game tells it: its board size (1..3) and colour count (4..6);
 // at its end also its score, its placements and passes, whether its deal was
-// played out, and the place (1..12) it entered the records at, else 0.
+// played out, the place (1..12) it entered the records at, else 0, and
+// whether an action was taken back in it (the undo preference), which keeps
+// it out of every record.
 struct HostGame {
   int boardSize = 0, colourCount = 0;
   int32_t score = 0;
   int placements = 0, passes = 0;
   bool complete = false;
   int place = 0;
+  bool undone = false;
 };
 
 // The board size and colour count the next game will be played with: told

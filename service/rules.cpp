@@ -109,6 +109,8 @@ Refusal CheckReport(const nlohmann::json& report, const std::map<std::string, De
     const nlohmann::json seed = game.value("seed", nlohmann::json());
     if (seed.is_string() && seed.get<std::string>() != row.seed)
       return {422, "deal " + g.deal + " was played with another seed than the one this service issued"};
+    if (game.value("undone", nlohmann::json(false)) != nlohmann::json(false))
+      return {422, "a game of the recording took an action back (undo), which keeps it out of the records"};
     g.over = game.value("over", nlohmann::json(true)) == nlohmann::json(true);
     g.daily = row.daily;
     games.push_back(std::move(g));

@@ -68,6 +68,7 @@ Json GamesPlayed() {
                  {"deal", g.dealId.empty() ? Json() : Json(g.dealId)},
                  {"seed", g.dealId.empty() ? Json() : Json(std::to_string(g.dealSeed))},
                  {"seconds", Seconds((g.over ? g.endedMs : Machine.elapsedMs) - g.beganMs)}};
+    if (g.figures.undone) game["undone"] = true;
     if (g.figures.place > 0) {
       game["name"] = Utf8(g.name);
       game["rank"] = g.figures.place;

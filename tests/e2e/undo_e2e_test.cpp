@@ -1,8 +1,9 @@
 // The undo preference through korvale-replay: a refused placement's fine, an
 // accepted placement and a pass taken back, by Backspace in the keyboard
 // form and by an undo line in the mouse form, leave the game as it was before
-// them; one action is taken back once; such a game enters no records; with
-// undo off, Backspace and undo lines change nothing.
+// them; one action is taken back once; such a game enters no records, and
+// the verifier says so; with undo off, Backspace and undo lines change
+// nothing.
 #include "replay_runner.h"
 #include <gtest/gtest.h>
 
@@ -94,7 +95,8 @@ TEST(Undo, OnlyTheLastActionOnce) {
 
 // Leaving, or at the deal's end, a game with an undo says in the message
 // strip that it enters no records; then the title screen and the main menu
-// come, with no gallery and no name entry, and nothing is entered.
+// come, with no gallery and no name entry, and nothing is entered; the
+// verifier tells it as undone.
 TEST(Undo, AGameWithAnUndoEntersNoRecords) {
   struct Case { const char* what; std::string script; std::string endTones; };
   const std::string passes = [] {
@@ -124,6 +126,12 @@ TEST(Undo, AGameWithAnUndoEntersNoRecords) {
     EXPECT_TRUE(menu.Filled(201, 61, 260, 99, 7)) << "the title banner, no gallery";
     const std::vector<uint8_t> records = ReadBytes(dir + "/KORVALE.REC");
     EXPECT_EQ(records, ClearedTable()) << "nothing entered";
+    // The verifier, in a folder of its own, tells the game as undone, for
+    // the records service.
+    const std::string settings = "file KORVALE.CFG 010006000700010001\n";
+    const ReplayRun verified = RunReplay(FreshDir("no-records-verified"), settings + c.script, "", "--verify");
+    ASSERT_EQ(verified.status, 0) << verified.errors << verified.trace;
+    EXPECT_NE(verified.trace.find("\"undone\":true"), std::string::npos) << verified.trace;
   }
 }
 

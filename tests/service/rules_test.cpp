@@ -85,6 +85,8 @@ TEST(Rules, AReportRanksOnlyGamesOnTheirDeals) {
   longName["name"] = "ABCDEFGHIJKLM";
   json otherSeed = Game("a", 1);
   otherSeed["seed"] = "8";
+  json undone = Game("a", 1);
+  undone["undone"] = true;
   const struct {
     json games;
     const char* why;
@@ -96,6 +98,7 @@ TEST(Rules, AReportRanksOnlyGamesOnTheirDeals) {
       {{Game("a", 1, 2)}, "another board than the deal's"},
       {{longName}, "a name longer than the game's"},
       {{otherSeed}, "another seed"},
+      {{undone}, "an action taken back"},
   };
   for (const auto& c : cases) {
     std::vector<RankedGame> games;
