@@ -15,8 +15,11 @@ const char* const HistoryFileName = "history.csv";
 namespace {
 
 constexpr size_t MaxHistoryBytes = 64 << 20;  // some million games
-const char* const Columns[] = {"date", "board", "colours", "score", "placements", "passes", "duration", "rank", "recording"};
-constexpr int ColumnCount = 9;
+const char* const Columns[] = {"date",     "board", "colours",   "score", "placements",
+                               "passes",   "duration", "rank", "recording", "undo"};
+constexpr int ColumnCount = 10;
+constexpr int NeededColumns = 9;  // the first version's, which had no undo column
+constexpr int UndoColumn = 9;
 
 // A field quoted when it holds a comma, a quote or a line break.
 std::string Field(const std::string& text) {
@@ -123,10 +126,14 @@ bool Board(const std::string& text, int& columns, int& rows) {
 
 bool GameOf(const std::vector<std::string>& fields, size_t width, const int (&at)[ColumnCount], HistoryGame& game) {
   if (fields.size() != width) return false;
-  const auto f = [&](int column) -> const std::string& { return fields[static_cast<size_t>(at[column])]; };
+  static const std::string absent;
+  const auto f = [&](int column) -> const std::string& {
+    return at[column] < 0 ? absent : fields[static_cast<size_t>(at[column])];
+  };
   game.when = f(0);
   game.recording = f(8);
-  return When(game.when) && Board(f(1), game.columns, game.rows) && Take(f(2), 4, 6, game.colours) &&
+  game.undone = f(UndoColumn) == "yes";
+  return (f(UndoColumn).empty() || game.undone) && When(game.when) && Board(f(1), game.columns, game.rows) && Take(f(2), 4, 6, game.colours) &&
          Take(f(3), INT32_MIN, INT32_MAX, game.score) && Take(f(4), 0, 110, game.placements) &&
          Take(f(5), 0, 110, game.passes) && Take(f(6), 0, 999999999, game.seconds) &&
          (f(7).empty() || Take(f(7), 1, 12, game.rank)) && game.recording.size() <= 255 &&
@@ -160,6 +167,7 @@ HistoryGame HistoryGameOf(const HostGame& over, HostDate date, HostTime time, in
   game.seconds = seconds;
   game.rank = over.place;
   game.recording = recording;
+  game.undone = over.undone;
   return game;
 }
 
@@ -175,7 +183,8 @@ namespace {
 std::vector<std::string> Fields(const HistoryGame& game) {
   return {game.when, std::to_string(game.columns) + "x" + std::to_string(game.rows), std::to_string(game.colours),
           std::to_string(game.score), std::to_string(game.placements), std::to_string(game.passes),
-          std::to_string(game.seconds), game.rank > 0 ? std::to_string(game.rank) : "", game.recording};
+          std::to_string(game.seconds), game.rank > 0 ? std::to_string(game.rank) : "", game.recording,
+          game.undone ? "yes" : ""};
 }
 
 // A game's line with its fields in the order of names: a name of no column of
@@ -205,8 +214,8 @@ HistoryText ParseHistory(std::string_view text) {
   for (int c = 0; c < ColumnCount; c++) {
     const std::vector<std::string>& names = records[0].fields;
     const auto found = std::find(names.begin(), names.end(), Columns[c]);
-    named = named && found != names.end();
-    at[c] = found != names.end() ? static_cast<int>(found - names.begin()) : c;
+    named = named && (found != names.end() || c >= NeededColumns);
+    at[c] = found != names.end() ? static_cast<int>(found - names.begin()) : c >= NeededColumns ? -1 : c;
   }
   size_t width = records[0].fields.size();
   if (named) {
@@ -218,7 +227,11 @@ HistoryText ParseHistory(std::string_view text) {
   }
   for (size_t r = 1; r < records.size(); r++) {
     HistoryGame game;
-    if (!records[r].torn && GameOf(records[r].fields, width, at, game)) history.games.push_back(std::move(game));
+    // Under a damaged header, a line of the first version's columns reads too.
+    const bool first = !named && records[r].fields.size() == NeededColumns;
+    if (!named) at[UndoColumn] = first ? -1 : UndoColumn;
+    if (!records[r].torn && GameOf(records[r].fields, first ? NeededColumns : width, at, game))
+      history.games.push_back(std::move(game));
     else history.damaged.push_back(records[r].line);
   }
   return history;

@@ -18,6 +18,7 @@ struct HistoryGame {
   int placements = 0, passes = 0, seconds = 0;
   int rank = 0;           // the place it took in the records, 1..12; 0 (an empty field) for none
   std::string recording;  // the file name of the run's recording, or empty
+  bool undone = false;    // an action was taken back in it ("yes" in its undo column)
 };
 
 // The line of a game over (HostGameEnds) at that date and time, after
@@ -33,11 +34,12 @@ std::string HistoryLine(const HistoryGame& game);
 // (a wrong field count or header, a number out of range, a torn quote) is
 // skipped, its number (from 1, the header's line) in damaged. Columns are
 // found by the header's names, so columns that a later version adds are
-// read past.
+// read past; a file of the first version, without the undo column, reads as
+// games without an undo.
 struct HistoryText {
   std::vector<HistoryGame> games;
   std::vector<int> damaged;
-  std::vector<std::string> columns;  // the header's names, when it names every column of this version's
+  std::vector<std::string> columns;  // the header's names, when it names every column that a game needs
 };
 HistoryText ParseHistory(std::string_view text);
 

@@ -39,7 +39,9 @@ Ran Stats(const std::string& dir) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(logs + "/out"), Text(logs + "/err")};
 }
 
-const char Header[] = "date,board,colours,score,placements,passes,duration,rank,recording\r\n";
+const char Header[] = "date,board,colours,score,placements,passes,duration,rank,recording,undo\r\n";
+// The header of a file of the first version, without the undo column.
+const char FirstHeader[] = "date,board,colours,score,placements,passes,duration,rank,recording\r\n";
 
 // The main menu of the keyboard form, as the replay host shows it.
 Shot KeyboardMenu(const std::string& name) {
@@ -78,7 +80,7 @@ TEST(History, AFirstStartReadsTheKeptRecordingsAndEachGameAddsItsLine) {
   run.Click(400, 326);
   ASSERT_EQ(run.WaitForScreen(menu), 0);
   // The recording's game is in, before any game of this run.
-  const std::string imported = "2000-01-01 12:05:13,7x6,4,66214,42,0,313,1," + kept + "\r\n";
+  const std::string imported = "2000-01-01 12:05:13,7x6,4,66214,42,0,313,1," + kept + ",\r\n";
   EXPECT_EQ(Text(dir + "/history.csv"), Header + imported);
   // Two games left at once: score 0, on the default board.
   for (int game = 0; game < 2; game++) PlayAndLeave(run, menu);
@@ -90,7 +92,7 @@ TEST(History, AFirstStartReadsTheKeptRecordingsAndEachGameAddsItsLine) {
     if (entry.path().filename() != kept) recording = entry.path().filename().string();
   const std::string text = Text(dir + "/history.csv");
   ASSERT_EQ(text.rfind(Header + imported, 0), 0u) << text;
-  const std::regex played("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,9x8,4,0,0,0,\\d+,," + recording + "\r\n){2}");
+  const std::regex played("(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,9x8,4,0,0,0,\\d+,," + recording + ",\r\n){2}");
   EXPECT_TRUE(std::regex_match(text.substr(std::string(Header).size() + imported.size()), played)) << text;
 
   const Ran ran = Stats(dir);
@@ -138,8 +140,12 @@ TEST(History, AResumedRunCountsEachGameOnce) {
   const std::string text = Text(dir + "/history.csv");
   ASSERT_EQ(Lines(text), 3u) << text;
   EXPECT_EQ(text.rfind(first, 0), 0u) << text;
-  const std::string recording = first.substr(first.rfind(',') + 1);
-  EXPECT_EQ(text.substr(text.rfind(',') + 1), recording) << "the second game is of the same recording";
+  // The last line's recording field, the one before its empty undo field.
+  const auto recordingOf = [](const std::string& lines) {
+    const size_t undo = lines.rfind(','), before = lines.rfind(',', undo - 1);
+    return lines.substr(before + 1, undo - before - 1);
+  };
+  EXPECT_EQ(recordingOf(text), recordingOf(first)) << "the second game is of the same recording";
 }
 
 TEST(History, StatsOfAHistoryMatchTheFiguresWorkedOutByHand) {
@@ -147,8 +153,9 @@ TEST(History, StatsOfAHistoryMatchTheFiguresWorkedOutByHand) {
   // 9x8 with 5 colours: 100, 300, 200, 500, 400, 700, 600, 900, 800, 1000,
   // 1200, 1100. Best 1200; median (600 + 700) / 2 = 650; the last ten sum to
   // 7400: 740; the two before them, 100 and 300: 200, so the trend is +540.
-  // 11x10 with 6 colours: 50 and -30: median and mean 10, no trend.
-  std::string text = Header;
+  // 11x10 with 6 colours: 50 and -30: median and mean 10, no trend. The file
+  // is of the first version's columns.
+  std::string text = FirstHeader;
   int line = 0;
   for (const int score : {100, 300, 200, 500, 400, 700, 600, 900, 800, 1000, 1200, 1100}) {
     text += "2026-12-" + std::to_string(10 + line++) + " 20:00:00,9x8,5," + std::to_string(score) + ",50,3,600,,r\r\n";

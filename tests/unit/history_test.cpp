@@ -39,6 +39,7 @@ void ExpectSame(const HistoryGame& a, const HistoryGame& b) {
   EXPECT_EQ(a.seconds, b.seconds);
   EXPECT_EQ(a.rank, b.rank);
   EXPECT_EQ(a.recording, b.recording);
+  EXPECT_EQ(a.undone, b.undone);
 }
 
 std::string FileText(const std::string& name) {
@@ -76,15 +77,18 @@ TEST(HistoryLines, AGameResultBecomesALineAndBack) {
   over.passes = 11;
   over.complete = true;
   over.place = 3;
-  const HistoryGame game = HistoryGameOf(over, {2026, 12, 20, 0}, {9, 5, 7, 99}, 1312, "2026-12-20_08-40-00.korvale.txt");
-  EXPECT_EQ(HistoryHeader(), "date,board,colours,score,placements,passes,duration,rank,recording\r\n");
-  EXPECT_EQ(HistoryLine(game), "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,2026-12-20_08-40-00.korvale.txt\r\n");
-  const HistoryGame games[] = {game, Game("1999-01-31 23:59:59", 7, 4, 0), Game("2000-02-29 00:00:00", 11, 6, -350, 12),
+  HistoryGame game = HistoryGameOf(over, {2026, 12, 20, 0}, {9, 5, 7, 99}, 1312, "2026-12-20_08-40-00.korvale.txt");
+  EXPECT_EQ(HistoryHeader(), "date,board,colours,score,placements,passes,duration,rank,recording,undo\r\n");
+  EXPECT_EQ(HistoryLine(game), "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,2026-12-20_08-40-00.korvale.txt,\r\n");
+  over.undone = true;
+  const HistoryGame undone = HistoryGameOf(over, {2026, 12, 20, 0}, {9, 5, 7, 99}, 1312, "u.korvale.txt");
+  EXPECT_EQ(HistoryLine(undone), "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,u.korvale.txt,yes\r\n");
+  const HistoryGame games[] = {game, undone, Game("1999-01-31 23:59:59", 7, 4, 0), Game("2000-02-29 00:00:00", 11, 6, -350, 12),
                                Game("2026-06-01 12:00:00", 9, 6, 2147483647, 1, "a \"quoted\", name"),
                                Game("2026-06-01 12:00:01", 7, 5, 10, 0, "")};
   std::string text = HistoryHeader();
   for (const HistoryGame& g : games) text += HistoryLine(g);
-  EXPECT_NE(text.find(",\"a \"\"quoted\"\", name\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find(",\"a \"\"quoted\"\", name\",\r\n"), std::string::npos);
   const HistoryText read = ParseHistory(text);
   EXPECT_TRUE(read.damaged.empty());
   ASSERT_EQ(read.games.size(), std::size(games));
@@ -92,20 +96,21 @@ TEST(HistoryLines, AGameResultBecomesALineAndBack) {
 }
 
 TEST(HistoryLines, DamagedLinesAreSkippedByTheirNumbers) {
-  const std::string good = "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,r.korvale.txt";
+  const std::string good = "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,r.korvale.txt,";
   const char* const bad[] = {
-      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3",               // a field short
-      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,r,extra",       // a field more
-      "2026-12-20 9:05:07,9x8,5,15230,61,11,1312,3,r",              // the time's digits
-      "2026-13-20 09:05:07,9x8,5,15230,61,11,1312,3,r",             // month 13
-      "2026-12-20 09:05:07,9x9,5,15230,61,11,1312,3,r",             // no board of the game
-      "2026-12-20 09:05:07,9x8,7,15230,61,11,1312,3,r",             // seven colours
-      "2026-12-20 09:05:07,9x8,5,2147483648,61,11,1312,3,r",        // beyond 32 bits
-      "2026-12-20 09:05:07,9x8,5,+15,61,11,1312,3,r",               // a sign where none is written
-      "2026-12-20 09:05:07,9x8,5,15230,111,11,1312,3,r",            // more placements than cells
-      "2026-12-20 09:05:07,9x8,5,15230,61,11,-1,3,r",               // a negative duration
-      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,13,r",            // rank 13
-      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,0,r",             // rank 0 is written empty
+      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,r",             // a field short
+      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,r,,extra",      // a field more
+      "2026-12-20 9:05:07,9x8,5,15230,61,11,1312,3,r,",             // the time's digits
+      "2026-13-20 09:05:07,9x8,5,15230,61,11,1312,3,r,",            // month 13
+      "2026-12-20 09:05:07,9x9,5,15230,61,11,1312,3,r,",            // no board of the game
+      "2026-12-20 09:05:07,9x8,7,15230,61,11,1312,3,r,",            // seven colours
+      "2026-12-20 09:05:07,9x8,5,2147483648,61,11,1312,3,r,",       // beyond 32 bits
+      "2026-12-20 09:05:07,9x8,5,+15,61,11,1312,3,r,",              // a sign where none is written
+      "2026-12-20 09:05:07,9x8,5,15230,111,11,1312,3,r,",           // more placements than cells
+      "2026-12-20 09:05:07,9x8,5,15230,61,11,-1,3,r,",              // a negative duration
+      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,13,r,",           // rank 13
+      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,0,r,",            // rank 0 is written empty
+      "2026-12-20 09:05:07,9x8,5,15230,61,11,1312,3,r,no",          // undo is "yes" or empty
       "",                                                           // a blank line
       "garbage",
   };
@@ -119,25 +124,35 @@ TEST(HistoryLines, DamagedLinesAreSkippedByTheirNumbers) {
   damaged.push_back(3 + static_cast<int>(std::size(bad)) + 1);  // the torn quote at the end
   EXPECT_EQ(read.damaged, damaged);
   EXPECT_EQ(DamagedReport({4}), "history.csv: 1 damaged line skipped (4)");
-  EXPECT_EQ(DamagedReport(damaged), "history.csv: 15 damaged lines skipped (3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ...)");
+  EXPECT_EQ(DamagedReport(damaged), "history.csv: 16 damaged lines skipped (3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ...)");
   EXPECT_EQ(DamagedReport({}), "");
 }
 
 TEST(HistoryLines, ColumnsAreFoundByTheHeadersNames) {
   // A later version's file: its columns in another order, one more among them.
   const HistoryText later = ParseHistory(
-      "recording,undo,rank,duration,passes,placements,score,colours,board,date\r\n"
-      "\"r,1\",yes,,60,2,30,999,6,11x10,2027-01-02 03:04:05\r\n");
+      "recording,notes,undo,rank,duration,passes,placements,score,colours,board,date\r\n"
+      "\"r,1\",hi,yes,,60,2,30,999,6,11x10,2027-01-02 03:04:05\r\n");
   EXPECT_TRUE(later.damaged.empty());
   ASSERT_EQ(later.games.size(), 1u);
   EXPECT_EQ(later.games[0].recording, "r,1");
   EXPECT_EQ(later.games[0].score, 999);
   EXPECT_EQ(later.games[0].columns, 11);
   EXPECT_EQ(later.games[0].rank, 0);
-  // A damaged header is reported, and its lines read in this version's order.
-  const HistoryText headless = ParseHistory("date,board\r\n2027-01-02 03:04:05,7x6,4,5,1,1,1,,r\r\n");
+  EXPECT_TRUE(later.games[0].undone);
+  // The first version's file has no undo column: its games had none.
+  const HistoryText first = ParseHistory(
+      "date,board,colours,score,placements,passes,duration,rank,recording\r\n2027-01-02 03:04:05,7x6,4,5,1,1,1,,r\r\n");
+  EXPECT_TRUE(first.damaged.empty());
+  ASSERT_EQ(first.games.size(), 1u);
+  EXPECT_FALSE(first.games[0].undone);
+  // A damaged header is reported, and its lines read in this version's order,
+  // or the first version's.
+  const HistoryText headless =
+      ParseHistory("date,board\r\n2027-01-02 03:04:05,7x6,4,5,1,1,1,,r\r\n2027-01-02 03:04:06,7x6,4,5,1,1,1,,r,yes\r\n");
   EXPECT_EQ(headless.damaged, std::vector<int>{1});
-  EXPECT_EQ(headless.games.size(), 1u);
+  ASSERT_EQ(headless.games.size(), 2u);
+  EXPECT_TRUE(headless.games[1].undone);
   EXPECT_TRUE(ParseHistory("").games.empty());
 }
 
@@ -177,15 +192,26 @@ TEST_F(HistoryFile, AGameIsAddedAfterTheBytesThatWereThereAndOnlyOnce) {
 
 TEST_F(HistoryFile, AFileOfALaterVersionGetsItsLinesInItsColumns) {
   // Its columns in another order, with one that this version has not.
-  const std::string later = "recording,undo,date,board,colours,score,placements,passes,duration,rank\r\n"
-                            "r,yes,2027-01-02 03:04:05,7x6,4,5,1,1,1,\r\n";
+  const std::string later = "recording,notes,date,board,colours,score,placements,passes,duration,rank,undo\r\n"
+                            "r,hi,2027-01-02 03:04:05,7x6,4,5,1,1,1,,\r\n";
   {
     std::ofstream out("history.csv", std::ios::binary);
     out << later;
   }
   ASSERT_EQ(AddToHistory(Game("2027-01-02 04:00:00", 9, 5, 700, 2, "s"), 1), IoOk);
-  EXPECT_EQ(FileText("history.csv"), later + "s,,2027-01-02 04:00:00,9x8,5,700,40,3,754,2\r\n");
+  EXPECT_EQ(FileText("history.csv"), later + "s,,2027-01-02 04:00:00,9x8,5,700,40,3,754,2,\r\n");
   EXPECT_EQ(ParseHistory(FileText("history.csv")).games.size(), 2u);
+  // The first version's file, without the undo column, gets lines of its
+  // nine columns (where an undo cannot be said).
+  const std::string first = "date,board,colours,score,placements,passes,duration,rank,recording\r\n";
+  {
+    std::ofstream out("history.csv", std::ios::binary);
+    out << first;
+  }
+  HistoryGame undone = Game("2027-01-02 05:00:00", 7, 4, 10, 0, "t");
+  undone.undone = true;
+  ASSERT_EQ(AddToHistory(undone, 1), IoOk);
+  EXPECT_EQ(FileText("history.csv"), first + "2027-01-02 05:00:00,7x6,4,10,40,3,754,,t\r\n");
 }
 
 TEST(HistoryStatistics, PerBoardAndColourCountAsWorkedOutByHand) {

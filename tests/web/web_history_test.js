@@ -13,7 +13,8 @@ const { launch, openPage, waitIdle, act, clickScreen } = require('./browser');
 const { serve } = require('./serve');
 
 const MouseOffButton = [400, 325];
-const Header = 'date,board,colours,score,placements,passes,duration,rank,recording\r\n';
+const Header = 'date,board,colours,score,placements,passes,duration,rank,recording,undo\r\n';
+const FirstHeader = 'date,board,colours,score,placements,passes,duration,rank,recording\r\n';  // no undo column
 
 // The panel opened: its table's rows (cells' text), its notes, and its charts' canvases.
 async function panel(page) {
@@ -58,7 +59,7 @@ async function main() {
     const text = Buffer.from(file.memory || []).toString('latin1');
     const recording = await page.evaluate(() => FS.readdir('/korvale/recordings').filter((n) => n.endsWith('.txt'))
       .sort().pop());
-    const line = `\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,9x8,4,0,0,0,\\d+,,${recording.replace(/\./g, '\\.')}\\r\\n`;
+    const line = `\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,9x8,4,0,0,0,\\d+,,${recording.replace(/\./g, '\\.')},\\r\\n`;
     check(new RegExp(`^${Header}(${line}){2}$`).test(text), 'each game is a line of history.csv', text);
     check(sameBytes(file.memory, file.stored), 'IndexedDB holds history.csv as the page does');
     shown = await panel(page);
@@ -68,8 +69,9 @@ async function main() {
     check(shown.charts > 0 && library.length === 1, 'the chart library is loaded once the panel opens, and draws',
       JSON.stringify({ charts: shown.charts, library }));
 
-    // A history worked out by hand (see tests/desktop/history_test.cpp), with a damaged line.
-    let hand = Header;
+    // A history worked out by hand (see tests/desktop/history_test.cpp), with a damaged line, in a file
+    // of the first version's columns.
+    let hand = FirstHeader;
     [100, 300, 200, 500, 400, 700, 600, 900, 800, 1000, 1200, 1100].forEach((score, i) => {
       hand += `2026-12-${10 + i} 20:00:00,9x8,5,${score},50,3,600,,r\r\n`;
       if (i === 2) hand += '2026-12-12 20:00:00,9x8,5,one hundred,50,3,600,,r\r\n';
