@@ -12,7 +12,7 @@ build=(build-essential cmake pkg-config libsdl2-dev libpng-dev hershey-fonts-dat
 test=(googletest libgtest-dev libbenchmark-dev xvfb xdotool matchbox-window-manager
       emscripten nodejs npm chromium desktop-file-utils appstream man-db dpkg-dev
       xfonts-base shared-mime-info xdg-utils libglib2.0-bin postgresql-15
-      libjs-dygraphs time)
+      libjs-dygraphs node-terser time)
 fuzz=(clang libclang-rt-14-dev)
 
 want=()

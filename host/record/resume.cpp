@@ -10,8 +10,10 @@
 #include "records/records.h"
 #include "settings/settings.h"
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
+#include <ftw.h>
 #include <unistd.h>
 #include <vector>
 
@@ -131,7 +133,8 @@ bool StartCatchingUp(const std::string& recordings, std::string& problem) {
   char* here = getcwd(nullptr, 0);
   C.gameFolder = here ? here : "";
   free(here);
-  std::string temporary = (std::filesystem::temp_directory_path() / "korvale-resume-XXXXXX").string();
+  const char* temporaries = std::getenv("TMPDIR");
+  std::string temporary = std::string(temporaries && *temporaries ? temporaries : "/tmp") + "/korvale-resume-XXXXXX";
   if (C.gameFolder.empty() || !mkdtemp(temporary.data()) || chdir(temporary.c_str()) != 0) {
     if (!C.mark.empty()) unlink(C.mark.c_str());
     problem = Problem("no temporary folder to replay it in");
@@ -165,8 +168,10 @@ void StopCatchingUp() {
   C.catchingUp = false;
   if (chdir(C.gameFolder.c_str()) != 0) return;  // the temporary folder stays rather than the game's going
   if (!C.mark.empty()) unlink(C.mark.c_str());
-  std::error_code error;
-  std::filesystem::remove_all(C.folder, error);
+  // Removed with the C library's walk, deepest first, not following links:
+  // std::filesystem would add 10 KB to the page's download.
+  nftw(C.folder.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { std::remove(path); return 0; }, 16,
+       FTW_DEPTH | FTW_PHYS);
 }
 
 CatchUp EndCatchingUp(std::string& problem) {

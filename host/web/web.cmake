@@ -1,11 +1,16 @@
 # The web host: korvale.html, .js, .wasm and .data (the help texts), with our
-# own page and glue; beside them the NOTICE, the web app manifest, the icons,
-# the chart library that the Statistics panel loads when it opens (Debian's
-# libjs-dygraphs) and the service worker that keeps them all for offline use.
+# own page and glue (both shrunk by host/web/minify.js with Debian's terser);
+# beside them the NOTICE, the web app manifest, the icons, the chart library
+# that the Statistics panel loads when it opens (Debian's libjs-dygraphs) and
+# the service worker that keeps them all for offline use.
 set(DYGRAPH_JS /usr/share/javascript/dygraphs/dygraph.min.js)
 if(NOT EXISTS ${DYGRAPH_JS})
   message(FATAL_ERROR "The web build needs ${DYGRAPH_JS} (Debian package libjs-dygraphs)")
 endif()
+if(NOT EXISTS /usr/share/nodejs/terser)
+  message(FATAL_ERROR "The web build needs /usr/share/nodejs/terser (Debian package node-terser)")
+endif()
+find_program(NODE node REQUIRED)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(korvale ${WEB_SOURCES})
@@ -15,7 +20,7 @@ set_target_properties(korvale PROPERTIES
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
   LINK_DEPENDS "${WEB_DIR}/shell.html;${WEB_DIR}/eager.js;${WEB_DIR}/webpage.js;${WEB_DIR}/webhost.js;${WEB_DIR}/recordings.js;${WEB_DIR}/touch.js;${WEB_DIR}/statistics.js;${WEB_DIR}/ranked.js;${WEB_DIR}/korvale.webmanifest;\
-${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${HELP_FILES};${ICON_FILES}"
+${WEB_DIR}/sw.js;${WEB_DIR}/offline.cmake;${WEB_DIR}/minify.js;${HELP_FILES};${ICON_FILES}"
   # The linker's JS passes at -O1 and above need acorn from Debian's node modules.
   CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 # The download is kept small: the game compiled for size with link-time
@@ -28,8 +33,12 @@ foreach(target korvale_game korvale_machine korvale_recorder korvale_pad korvale
 endforeach()
 set(WEB_LINK_OPTIONS -Oz -flto -sENVIRONMENT=web -sTEXTDECODER=2 -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
   -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sMINIFY_HTML=0)
+# The program's fsync never suspends it (the page's store calls back at once
+# outside its own stores, and the program never runs within one): left out of
+# asyncify's rewriting, with the saves that call it.
 target_link_options(korvale PRIVATE
   ${WEB_LINK_OPTIONS}
+  -sASYNCIFY_REMOVE=fsync
   -lidbfs.js
   "SHELL:--shell-file ${WEB_DIR}/shell.html"
   "SHELL:--extern-pre-js ${WEB_DIR}/eager.js"
@@ -42,6 +51,7 @@ target_link_options(korvale PRIVATE
   "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
   "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")
 add_custom_command(TARGET korvale POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${NODE} ${WEB_DIR}/minify.js ${CMAKE_BINARY_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_BINARY_DIR}/NOTICE
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/korvale.webmanifest ${CMAKE_BINARY_DIR}/korvale.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DYGRAPH_JS} ${CMAKE_BINARY_DIR}/dygraph.min.js

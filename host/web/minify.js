@@ -1,0 +1,32 @@
+// Shrinks the linked page in place with Debian's terser. korvale.js: the
+// code compressed and its names shortened, but for the names that the page's
+// own script and its tests reach from outside (Module, FS, IDBFS and the
+// page's Korvale... objects); the browser's compile hint stays its first
+// line. korvale.html: its own script compressed, comments and indentation
+// left out.
+//   NODE_PATH=/usr/share/nodejs node minify.js DIR
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { minify } = require('terser');
+
+async function shrink(dir) {
+  const js = path.join(dir, 'korvale.js'), page = path.join(dir, 'korvale.html');
+  const code = fs.readFileSync(js, 'utf8');
+  const reserved = ['Module', 'FS', 'IDBFS', ...new Set(code.match(/\bKorvale\w*/g))];
+  const options = { compress: true, mangle: { toplevel: true, reserved },
+                    format: { comments: /^# allFunctionsCalledOnLoad$/ } };
+  fs.writeFileSync(js, (await minify(code, options)).code);
+  let html = fs.readFileSync(page, 'utf8');
+  const script = /<script>([^]*?)<\/script>/.exec(html);
+  if (script) html = html.replace(script[1], (await minify(script[1])).code);
+  html = html.replace(/<style>([^]*?)<\/style>/, (_, css) => '<style>' +
+    css.replace(/\/\*[^]*?\*\//g, '').replace(/\s+/g, ' ').replace(/ ?([{};,>]) ?/g, '$1').replace(/: /g, ':')
+    .replace(/;}/g, '}').trim() + '</style>');
+  fs.writeFileSync(page, html.replace(/<!--[^]*?-->/g, '').replace(/\n\s+/g, '\n'));
+}
+
+shrink(process.argv[2]).catch((error) => {
+  console.error(`minify.js: ${error.message}`);
+  process.exit(1);
+});
