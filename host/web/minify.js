@@ -14,16 +14,19 @@ async function shrink(dir) {
   const js = path.join(dir, 'korvale.js'), page = path.join(dir, 'korvale.html');
   const code = fs.readFileSync(js, 'utf8');
   const reserved = ['Module', 'FS', 'IDBFS', ...new Set(code.match(/\bKorvale\w*/g))];
-  const options = { compress: true, mangle: { toplevel: true, reserved },
+  const options = { ecma: 2020, compress: { ecma: 2020, passes: 2, unsafe_methods: true },
+                    mangle: { toplevel: true, reserved },
                     format: { comments: /^# allFunctionsCalledOnLoad$/ } };
   fs.writeFileSync(js, (await minify(code, options)).code);
   let html = fs.readFileSync(page, 'utf8');
   const script = /<script>([^]*?)<\/script>/.exec(html);
-  if (script) html = html.replace(script[1], (await minify(script[1])).code);
+  if (script) html = html.replace(script[1], (await minify(script[1], { ecma: 2020, compress: options.compress })).code);
   html = html.replace(/<style>([^]*?)<\/style>/, (_, css) => '<style>' +
     css.replace(/\/\*[^]*?\*\//g, '').replace(/\s+/g, ' ').replace(/ ?([{};,>]) ?/g, '$1').replace(/: /g, ':')
     .replace(/;}/g, '}').trim() + '</style>');
-  fs.writeFileSync(page, html.replace(/<!--[^]*?-->/g, '').replace(/\n\s+/g, '\n'));
+  html = html.replace(/<!--[^]*?-->/g, '').replace(/\n\s+/g, '\n');
+  const body = html.indexOf('<body>');  // nothing between the head's tags is shown
+  fs.writeFileSync(page, html.slice(0, body).replace(/>\n</g, '><') + html.slice(body));
 }
 
 shrink(process.argv[2]).catch((error) => {

@@ -36,9 +36,13 @@ set(WEB_LINK_OPTIONS -Oz -flto -sENVIRONMENT=web -sTEXTDECODER=2 -sMALLOC=emmall
 # The program's fsync never suspends it (the page's store calls back at once
 # outside its own stores, and the program never runs within one): left out of
 # asyncify's rewriting, with the saves that call it.
+# The glue reads of Module only what the page gives it, and binaryen goes
+# over the code once more after asyncify's rewriting.
 target_link_options(korvale PRIVATE
   ${WEB_LINK_OPTIONS}
   -sASYNCIFY_REMOVE=fsync
+  -sINCOMING_MODULE_JS_API=[instantiateWasm,preRun,locateFile]
+  -sBINARYEN_EXTRA_PASSES=--flatten,--rereloop,-Oz,-Oz,-Oz
   -lidbfs.js
   "SHELL:--shell-file ${WEB_DIR}/shell.html"
   "SHELL:--extern-pre-js ${WEB_DIR}/eager.js"
