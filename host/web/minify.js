@@ -3,7 +3,7 @@
 // own script and its tests reach from outside (Module, FS, IDBFS and the
 // page's Korvale... objects); the browser's compile hint stays its first
 // line. korvale.html: its own script compressed, comments and indentation
-// left out.
+// left out. korvale.webmanifest: without its spaces.
 //   NODE_PATH=/usr/share/nodejs node minify.js DIR
 'use strict';
 const fs = require('fs');
@@ -27,6 +27,8 @@ async function shrink(dir) {
   html = html.replace(/<!--[^]*?-->/g, '').replace(/\n\s+/g, '\n');
   const body = html.indexOf('<body>');  // nothing between the head's tags is shown
   fs.writeFileSync(page, html.slice(0, body).replace(/>\n</g, '><') + html.slice(body));
+  const manifest = path.join(dir, 'korvale.webmanifest');
+  fs.writeFileSync(manifest, JSON.stringify(JSON.parse(fs.readFileSync(manifest, 'utf8'))));
 }
 
 shrink(process.argv[2]).catch((error) => {

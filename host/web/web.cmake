@@ -55,10 +55,10 @@ target_link_options(korvale PRIVATE
   "SHELL:--preload-file ${GAME_DIR}/KORVALE.CPT@/help/KORVALE.CPT"
   "SHELL:--preload-file ${GAME_DIR}/KORVALEI.CPT@/help/KORVALEI.CPT")
 add_custom_command(TARGET korvale POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${NODE} ${WEB_DIR}/minify.js ${CMAKE_BINARY_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/NOTICE ${CMAKE_BINARY_DIR}/NOTICE
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/korvale.webmanifest ${CMAKE_BINARY_DIR}/korvale.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${DYGRAPH_JS} ${CMAKE_BINARY_DIR}/dygraph.min.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${NODE} ${WEB_DIR}/minify.js ${CMAKE_BINARY_DIR}
   COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${WEB_DIR}/sw.js -P ${WEB_DIR}/offline.cmake)
 
 # The floor of the first frame, for tests/web/measure.js (built on demand):
