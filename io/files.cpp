@@ -81,9 +81,15 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool Flushing = true;  // cleared by SkipFlushes
+
+// fsync, unless flushes are skipped.
+int Flush(int fd) { return Flushing ? fsync(fd) : 0; }
+
 // Flushes a folder so that a rename in it survives a power cut. A file
 // system that cannot flush folders has nothing more to do: not an error.
 void FlushFolder(const std::string& folder) {
+  if (!Flushing) return;
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
@@ -129,7 +135,7 @@ int WriteInPlace(const std::string& target, const std::vector<uint8_t>& bytes, b
   struct stat info {};
   int code = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? IoOk : IoAccessDenied;
   if (code == IoOk && (!WriteAll(fd, bytes.data(), bytes.size()) ||
-                       (!keepTail && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) || fsync(fd) != 0))
+                       (!keepTail && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) || Flush(fd) != 0))
     code = CodeOfErrno(errno, IoWriteError);
   if (close(fd) != 0 && code == IoOk) code = CodeOfErrno(errno, IoWriteError);
   return code;
@@ -249,7 +255,7 @@ int TryReplaceFile(const std::string& name, const std::vector<uint8_t>& bytes, b
     // the mode is set after it (the umask and a change of owner clear bits).
     if (keep && fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
       errno = 0;  // not ours to give: the file stays ours
-    if ((keep && fchmod(fd, old.st_mode & 07777) != 0) || fsync(fd) != 0) code = CodeOfErrno(errno, IoWriteError);
+    if ((keep && fchmod(fd, old.st_mode & 07777) != 0) || Flush(fd) != 0) code = CodeOfErrno(errno, IoWriteError);
   }
   if (close(fd) != 0 && code == IoOk) code = CodeOfErrno(errno, IoWriteError);
   if (code == IoOk && rename(temporary.c_str(), target.c_str()) != 0) code = CodeOfErrno(errno, IoWriteError);
@@ -304,6 +310,8 @@ void RemoveLeftTemporaries(const std::vector<std::string>& names) {
 }
 
 void FailWritesBeyondTheSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void SkipFlushes() { Flushing = false; }
 
 void RuntimeError(int code, const std::string& name) {
   HostReportError("Runtime error " + std::to_string(code) + ": " + WhatOf(code) + " (" + name + ")");

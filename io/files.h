@@ -79,6 +79,11 @@ void RemoveLeftTemporaries(const std::vector<std::string>& names);
 // unannounced. Called by a host at its start.
 void FailWritesBeyondTheSizeLimit();
 
+// Saves are no longer flushed to the disk (files and folders alike), for a
+// run whose folder is thrown away when it ends (a verification), where a
+// flush only waits for the disk. Called by that host before its first save.
+void SkipFlushes();
+
 // The files' 16-bit fields, little-endian.
 inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline void Put16(std::vector<uint8_t>& bytes, uint16_t v) {

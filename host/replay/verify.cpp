@@ -7,6 +7,7 @@
 #include "host/machine/script.h"
 #include "host/replay/replay.h"
 #include "io/cp437.h"
+#include "io/files.h"
 #include "shell/shell.h"
 #include <cerrno>
 #include <chrono>
@@ -93,6 +94,7 @@ Json GamesPlayed() {
   }
   int status = 0;
   std::string overLimit;
+  SkipFlushes();  // the folder is removed when the replay ends
   try {
     StartReplay(std::move(script), true);
     KorvaleMain();
