@@ -1,6 +1,7 @@
 // The two back ends of database.h, and the schema with its migrations.
 #include "service/database.h"
 #include <libpq-fe.h>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -179,20 +180,52 @@ std::vector<DbRow> Query(Database& db, const char* sql, const std::vector<DbValu
   return db.lite ? QuerySqlite(db.lite, sql, params, changed) : QueryPostgres(db.pg, sql, params, changed);
 }
 
+namespace {
+
+std::mutex SqliteWriters;  // the write turn of this process's SQLite connections
+
+void EndTurn(Database& db) {
+  if (!db.writing) return;
+  db.writing = false;
+  SqliteWriters.unlock();
+}
+
+}  // namespace
+
 int64_t Execute(Database& db, const char* sql, const std::vector<DbValue>& params) {
+  std::unique_lock<std::mutex> turn(SqliteWriters, std::defer_lock);
+  if (db.lite && !db.writing) turn.lock();
   int64_t changed = 0;
   db.lite ? QuerySqlite(db.lite, sql, params, changed) : QueryPostgres(db.pg, sql, params, changed);
   return changed;
 }
 
-void Begin(Database& db) { Execute(db, db.lite ? "BEGIN IMMEDIATE" : "BEGIN"); }
-void Commit(Database& db) { Execute(db, "COMMIT"); }
+void Begin(Database& db) {
+  if (!db.lite) {
+    Execute(db, "BEGIN");
+    return;
+  }
+  SqliteWriters.lock();
+  db.writing = true;
+  try {
+    Execute(db, "BEGIN IMMEDIATE");
+  } catch (...) {
+    EndTurn(db);
+    throw;
+  }
+}
+// A failed commit keeps the turn: the Rollback that follows ends it.
+void Commit(Database& db) {
+  Execute(db, "COMMIT");
+  EndTurn(db);
+}
 void Rollback(Database& db) {
   try {
     Execute(db, "ROLLBACK");
   } catch (const DbError&) {
     // No transaction was open (the failure ended it).
   }
+  EndTurn(db);
 }
 
 void Migrate(Database& db) {

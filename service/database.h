@@ -14,6 +14,7 @@ struct pg_conn;
 struct Database {
   sqlite3* lite = nullptr;
   pg_conn* pg = nullptr;
+  bool writing = false;  // holds the process's SQLite write turn (Begin to Commit or Rollback)
 };
 
 using DbValue = std::optional<std::string>;
@@ -39,7 +40,10 @@ std::vector<DbRow> Query(Database& db, const char* sql, const std::vector<DbValu
 int64_t Execute(Database& db, const char* sql, const std::vector<DbValue>& params = {});
 
 // A transaction: SQLite takes its write lock at the start, so that two
-// connections never both wait to write.
+// connections never both wait to write. This process's SQLite writers take
+// their turns on a mutex first (as does a write outside a transaction), so
+// that a waiting thread wakes when the turn is free rather than sleeping in
+// SQLite's busy handler; the busy timeout is left for other processes.
 void Begin(Database& db);
 void Commit(Database& db);
 void Rollback(Database& db);
