@@ -5,6 +5,8 @@
 # of its own, started here), and table reads per second at 200 concurrent
 # clients (wrk), against the replay host's own time for the same game.
 # Each submission is a fresh deal's recording, made before the clock runs.
+# The submissions are posted by korvale-bench-post (post.cpp), twice as many
+# at once as workers, each client on one kept connection.
 # Usage: bench/records.sh BUILD_DIR [SUBMISSIONS]   (needs curl, wrk and postgresql-15)
 set -euo pipefail
 build=$(cd "${1:?usage: bench/records.sh BUILD_DIR [SUBMISSIONS]}" && pwd)
@@ -101,12 +103,10 @@ for backend in sqlite postgresql; do
       curl -s -X POST --data '{"board": 3, "colours": 6}' "$url/api/deals" |
         sed "s/.*\"deal\":\"\\([^\"]*\\)\".*\"seed\":\"\\([^\"]*\\)\".*/\\1 \\2 $i/"
     done | xargs -P "$cores" -L 1 bash -c 'record "$0" "$1" "$work/runs-'"$backend-$workers"'/$2.txt"'
-    t0=$(now)
-    ranked=$(ls "$work/runs-$backend-$workers"/*.txt | xargs -P $((workers * 2)) -I{} \
-      curl -s -o /dev/null -w '%{http_code}\n' --data-binary @{} "$url/api/runs" | grep -c '^201$' || true)
-    t1=$(now)
+    read -r ranked seconds < <("$build/bench/korvale-bench-post" "$url" $((workers * 2)) \
+      "$work/runs-$backend-$workers"/*.txt)
     [ "$ranked" -eq "$count" ] || echo "records.sh: only $ranked of $count submissions ranked" >&2
-    rate=$(calc "$count / ($t1 - $t0)")
+    rate=$(calc "$count / $seconds")
     reads=-
     if [ "$workers" -eq 15 ]; then
       reads=$(wrk -t 8 -c 200 -d 5s "$url/api/records?board=3&colours=6" | sed -n 's/^Requests\/sec: *\([0-9.]*\)/\1/p')
