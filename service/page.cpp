@@ -1,22 +1,13 @@
 // The tables page of page.h: plain HTML, no script.
 #include "service/page.h"
+#include "service/api.h"
 #include "io/cp437.h"
 #include "service/rules.h"
 #include "service/store.h"
-#include <ctime>
 
 namespace {
 
 const char* const BoardNames[] = {"Mini", "Standard", "Jumbo"};
-
-std::string DateOf(int64_t ms) {
-  const time_t t = time_t(ms / 1000);
-  tm parts{};
-  gmtime_r(&t, &parts);
-  char text[16];
-  strftime(text, sizeof text, "%Y-%m-%d", &parts);
-  return text;
-}
 
 void AddTable(std::string& html, Database& db, int board, int colours, const std::string& daily,
               const std::string& gameUrl) {
@@ -31,7 +22,7 @@ void AddTable(std::string& html, Database& db, int board, int colours, const std
   for (const TableEntry& e : table) {
     const std::string url = "/api/runs/" + e.run;
     html += "<tr><td>" + std::to_string(++place) + "</td><td class=name>" + HtmlEscaped(Utf8FromCp437(e.name)) +
-            "</td><td>" + std::to_string(e.score) + "</td><td>" + DateOf(e.submitted) + "</td><td><a href=\"" +
+            "</td><td>" + std::to_string(e.score) + "</td><td>" + DayOf(e.submitted) + "</td><td><a href=\"" +
             url + "\">recording</a>";
     if (!gameUrl.empty()) html += " · <a href=\"" + HtmlEscaped(gameUrl) + "#watch=" + url + "\">watch</a>";
     html += "</td></tr>\n";

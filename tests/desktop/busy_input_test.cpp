@@ -13,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define SKIP_WITHOUT_XVFB() \
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
-
 constexpr int MouseOffX = 400, MouseOffY = 326;
 const std::vector<uint8_t> MiniFourColours = {1, 0, 4, 0, 7, 0, 1, 0, 1};
 // The name entry's row (its score depends on the thinking time) and the tile

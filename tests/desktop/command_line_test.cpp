@@ -14,11 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 bool Empty(const std::string& folder) { return fs::is_empty(folder); }
 
 struct Ran {
@@ -104,9 +99,6 @@ TEST(Desktop, ARelativeDataHomeMeansTheDefault) {
   EXPECT_EQ(ReadBytes(home + "/.local/share/korvale/KORVALE.CFG").size(), 9u);
   EXPECT_TRUE(Empty(cwd));
 }
-
-#define SKIP_WITHOUT_XVFB() \
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
 
 // Started from an empty folder with no --dir and XDG_DATA_HOME empty: the
 // help files are found (in the build tree here), and the settings and

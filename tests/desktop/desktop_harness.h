@@ -11,6 +11,8 @@ struct Shot;
 
 // True when Xvfb can be started here; the tests skip otherwise.
 bool XvfbInstalled();
+#define SKIP_WITHOUT_XVFB() \
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
 
 // A window's pixels as 0xRRGGBB.
 struct Capture {

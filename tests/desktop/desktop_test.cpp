@@ -12,9 +12,6 @@
 
 namespace {
 
-#define SKIP_WITHOUT_XVFB() \
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
-
 // The main menu's "Mouse off" button, and the tile to place, which is
 // random on each host.
 constexpr int MouseOffX = 400, MouseOffY = 326;

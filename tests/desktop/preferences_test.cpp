@@ -9,14 +9,6 @@
 
 namespace {
 
-#define SKIP_WITHOUT_XVFB() \
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
-
-std::string Text(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Starts the game in a fresh folder and closes it once its window shows.
 struct Played { std::string dir, config, errors; int status; };
 Played PlayAndClose(const std::string& name, const std::vector<std::string>& environment,

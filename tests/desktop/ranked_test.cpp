@@ -8,27 +8,15 @@
 #include "service_harness.h"
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <thread>
 
 namespace {
-
-#define SKIP_WITHOUT_XVFB() \
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
 
 // The menu's "Mouse off", then a game on the standard board: a tile at A0,
 // F10, and the name entry of its record (its gallery row left out).
 const std::string ToNameEntry = "mouse on\nclick 400 326\nshot menu.png\nkey 4\nkey a\nkey 0\nkey F10\nshot name.png\n";
 const Area FirstGalleryRow{200, 140, 639, 164};
-
-std::string Text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Waits until the service has issued count deals (the game asks for them
 // ahead); false after a generous while.

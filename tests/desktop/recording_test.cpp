@@ -13,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define SKIP_WITHOUT_XVFB() \
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
-
 const std::string ToKeyboardMenu = "mouse on\nclick 400 326\n";
 
 // The recording with line inserted before its last line that starts with

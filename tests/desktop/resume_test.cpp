@@ -12,19 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define SKIP_WITHOUT_XVFB() \
-  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed"
-
 // The replay's last screen of script, played in a fresh folder with the help files.
 Shot ReplayedScreen(const std::string& name, const std::string& script) {
   const std::string dir = FreshDir(name, true);
   EXPECT_EQ(RunReplay(dir, script + "shot s.png\n").status, 3);
   return ReadShot(dir + "/s.png");
-}
-
-std::string Text(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 // The one recording's path in dir.

@@ -39,5 +39,6 @@ Shot ReadShot(const std::string& path);
 std::vector<uint8_t> ClearedTable();
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
+std::string Text(const std::string& path);  // a file's bytes as a string
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
