@@ -1,7 +1,7 @@
 // What the web tests share: their options, the replay host's shots, the
 // comparison of screens, the page's files, and the tally of checks.
 'use strict';
-const { execFileSync } = require('child_process');
+const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 let PNG;
@@ -151,6 +151,23 @@ function run(main) {
   });
 }
 
+// The page's newest recording replayed by exe in dir, emptied first: the
+// recording's text, the replay's status and trace, and KORVALE.REC as it left
+// it (null when it left none).
+async function replayNewestRecording(page, exe, dir) {
+  const name = await page.evaluate(() => {
+    const folder = '/korvale/recordings', at = (n) => FS.stat(folder + '/' + n).mtime.getTime();
+    return FS.readdir(folder).filter((n) => n.endsWith('.txt')).sort((a, b) => at(a) - at(b)).pop();
+  });
+  const text = Buffer.from((await pageFile(page, 'recordings/' + name)).memory || []).toString('latin1');
+  fs.writeFileSync(path.join(freshDir(dir), 'run.txt'), text);
+  const result = spawnSync(path.resolve(exe), ['run.txt'], { cwd: dir, encoding: 'latin1' });
+  const rec = path.join(dir, 'KORVALE.REC');
+  return { text, status: result.status, trace: result.stdout,
+    records: fs.existsSync(rec) ? Array.from(fs.readFileSync(rec)) : null };
+}
+
 module.exports = {
-  options, freshDir, replay, readPng, writeScreen, differences, smoothDifference, pageFile, sameBytes, tally, run,
+  options, freshDir, replay, readPng, writeScreen, differences, smoothDifference, pageFile, replayNewestRecording,
+  sameBytes, tally, run,
 };

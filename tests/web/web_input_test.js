@@ -10,10 +10,8 @@
 //
 //   node web_input_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
-const fs = require('fs');
 const path = require('path');
-const { spawnSync } = require('child_process');
-const { options, freshDir, pageFile, sameBytes, differences, tally, run } = require('./common');
+const { options, freshDir, pageFile, replayNewestRecording, sameBytes, differences, tally, run } = require('./common');
 const { launch, openPage, waitIdle, act, shownScreen, clickScreen } = require('./browser');
 const { serve } = require('./serve');
 
@@ -83,21 +81,6 @@ async function padPresses(page, names) {
   }
 }
 
-// The run's recording (the newest), replayed in an empty folder: its status,
-// trace and records file.
-async function replayRecording(page, exe, dir) {
-  const name = await page.evaluate(() => {
-    const folder = '/korvale/recordings', at = (n) => FS.stat(folder + '/' + n).mtime.getTime();
-    return FS.readdir(folder).filter((n) => n.endsWith('.txt')).sort((a, b) => at(a) - at(b)).pop();
-  });
-  const text = Buffer.from((await pageFile(page, 'recordings/' + name)).memory || []).toString('latin1');
-  fs.writeFileSync(path.join(freshDir(dir), 'run.txt'), text);
-  const result = spawnSync(path.resolve(exe), ['run.txt'], { cwd: dir, encoding: 'latin1' });
-  const rec = path.join(dir, 'KORVALE.REC');
-  return { text, status: result.status, trace: result.stdout,
-    records: fs.existsSync(rec) ? Array.from(fs.readFileSync(rec)) : null };
-}
-
 async function main() {
   const o = options(['replay', 'help-dir', 'work', 'web']);
   const work = freshDir(path.resolve(o.work));
@@ -126,7 +109,7 @@ async function main() {
     await act(page, () => page.keyboard.press(' '));
     await page.keyboard.press('9');
     await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
-    let replayed = await replayRecording(page, o.replay, path.join(work, 'keys'));
+    let replayed = await replayNewestRecording(page, o.replay, path.join(work, 'keys'));
     check(/\nbusy [\d.]+ key /.test(replayed.text), 'the keys that came while the program was busy are busy lines');
     check(replayed.status === 0 && sameBytes(replayed.records, (await pageFile(page, 'KORVALE.REC')).memory),
       'the recording replays to the page\'s records', `status ${replayed.status}`);
@@ -141,7 +124,7 @@ async function main() {
     await act(page, () => clickScreen(page, ...LeaveButton));
     await clickScreen(page, ...QuitButton);
     await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
-    replayed = await replayRecording(page, o.replay, path.join(work, 'presses'));
+    replayed = await replayNewestRecording(page, o.replay, path.join(work, 'presses'));
     const mirrors = (replayed.trace.match(/^tone 814$/gm) || []).length;
     check(/\nbusy [\d.]+ click /.test(replayed.text) && replayed.status === 0,
       'the presses that came while the program was busy are busy lines, and the recording replays',
@@ -171,7 +154,7 @@ async function main() {
     await padPresses(page, 'A Right Down Down Down');
     await page.evaluate(() => { padStates.push(padState(0), padState(-1)); });
     await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
-    replayed = await replayRecording(page, o.replay, path.join(work, 'pad'));
+    replayed = await replayNewestRecording(page, o.replay, path.join(work, 'pad'));
     check(['key A', 'key 0x08', 'key B', 'key C', 'key 0x0D'].every((k) => replayed.text.includes(' ' + k + '\n') ||
       replayed.text.includes('\n' + k + '\n')), 'the pad\'s letters and Enter are keys in the recording');
     check(replayed.status === 0 && sameBytes(replayed.records, named),
@@ -208,7 +191,7 @@ async function main() {
     await page.waitForFunction(() => KorvaleWeb.ended, null, { timeout: 20000 });
     const kept = (await pageFile(page, 'KORVALE.REC')).memory;
     check(sameBytes(kept, lowestScores()), 'a game with an undo enters no records, and no name is asked');
-    replayed = await replayRecording(page, o.replay, path.join(work, 'undo'));
+    replayed = await replayNewestRecording(page, o.replay, path.join(work, 'undo'));
     check(/\nundo\n/.test(replayed.text) && replayed.status === 0 && sameBytes(replayed.records, kept),
       'the recording holds the undo and replays to the page\'s records', `status ${replayed.status}`);
     check(page.errors.length === 0, 'the page reports no error', page.errors.join('; '));

@@ -9,10 +9,8 @@
 //
 //   node web_touch_test.js --web WEB_BUILD_DIR --replay EXE --help-dir DIR --work DIR
 'use strict';
-const fs = require('fs');
 const path = require('path');
-const { spawnSync } = require('child_process');
-const { options, freshDir, pageFile, tally, run } = require('./common');
+const { options, freshDir, pageFile, replayNewestRecording, tally, run } = require('./common');
 const { launch, waitIdle, act } = require('./browser');
 const { serve } = require('./serve');
 
@@ -150,18 +148,12 @@ async function checkTargets(check, page, where) {
   return s;
 }
 
-// The run's recording (the newest) replayed in an empty folder: its lines, status, trace.
+// The run's recording (the newest) replayed in an empty folder: its clicks, status, trace.
 async function replayRecording(page, exe, dir) {
-  const name = await page.evaluate(() => {
-    const folder = '/korvale/recordings', at = (n) => FS.stat(folder + '/' + n).mtime.getTime();
-    return FS.readdir(folder).filter((n) => n.endsWith('.txt')).sort((a, b) => at(a) - at(b)).pop();
-  });
-  const text = Buffer.from((await pageFile(page, 'recordings/' + name)).memory || []).toString('latin1');
-  fs.writeFileSync(path.join(freshDir(dir), 'run.txt'), text);
-  const result = spawnSync(path.resolve(exe), ['run.txt'], { cwd: dir, encoding: 'latin1' });
+  const { text, status, trace } = await replayNewestRecording(page, exe, dir);
   const busy = /^busy [\d.]+ /;
   const clicks = text.split('\n').map((l) => l.replace(busy, '')).filter((l) => l.startsWith('click '));
-  return { clicks, status: result.status, trace: result.stdout };
+  return { clicks, status, trace };
 }
 
 async function main() {
