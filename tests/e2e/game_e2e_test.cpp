@@ -37,26 +37,6 @@ std::string Game(const char* name, const std::vector<uint8_t>& settings) {
   return dir;
 }
 
-// The smallest board at 640 x 480 or 640 x 350.
-// The message strip spans y Y(451)..Y(477).
-struct Geometry { int left, top, right, bottom, cellHeight, stripTop, stripBottom; };
-constexpr Geometry Vga = {20, 39, 204, 281, 39, 450, 476};
-constexpr Geometry Ega = {20, 28, 204, 204, 28, 328, 347};
-
-// The register inside the top triangle of cell (column, row): 0 when empty.
-int CellTop(const Shot& s, int column, int row, const Geometry& g = Vga) {
-  return s.At(g.left + 1 + 26 * (column - 1) + 13, g.top + 1 + (g.cellHeight + 1) * (row - 1) + 3);
-}
-
-// The cells of the board that hold a tile, as "c,r" in reading order.
-std::string Occupied(const Shot& s) {
-  std::string cells;
-  for (int r = 1; r <= 6; r++)
-    for (int c = 1; c <= 7; c++)
-      if (CellTop(s, c, r) != 0) cells += (cells.empty() ? "" : " ") + std::to_string(c) + "," + std::to_string(r);
-  return cells;
-}
-
 struct Entry { std::string name; int32_t score; int16_t fourMatches, passes; uint16_t year, month, day; };
 
 // The record at place of the list of board size and colour level in KORVALE.REC.
@@ -153,14 +133,14 @@ TEST(Game, RefusalShowsTheFineRightAlignedInTheStrip) {
 }
 
 TEST(Game, PauseHidesTheBoardAndRestoresItPixelForPixel) {
-  struct Case { const char* display; Geometry g; };
-  for (const Case& c : {Case{"vga", Vga}, Case{"ega", Ega}}) {
+  struct Case { const char* display; BoardGeometry g; };
+  for (const Case& c : {Case{"vga", SmallBoardVga}, Case{"ega", SmallBoardEga}}) {
     SCOPED_TRACE(c.display);
     const std::string dir = Game("pause", MiniSixColours);
     ASSERT_EQ(RunReplay(dir, std::string("display ") + c.display + "\n" + HandWorkedGame).status, 0);
     const Shot before = ReadShot(dir + "/before-pause.png"), paused = ReadShot(dir + "/paused.png"),
                after = ReadShot(dir + "/after-pause.png");
-    const Geometry& g = c.g;
+    const BoardGeometry& g = c.g;
     EXPECT_TRUE(paused.Filled(g.left + 2, g.top + 2, g.right - 2, g.bottom - 2, 10)) << "the board is hidden";
     for (int i : {0, 1}) {
       EXPECT_TRUE(paused.Filled(g.left + i, g.top + i, g.right - i, g.top + i, 12)) << "the double frame stays";

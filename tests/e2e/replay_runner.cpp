@@ -135,3 +135,15 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
+
+int CellTop(const Shot& s, int column, int row, const BoardGeometry& g) {
+  return s.At(g.left + 1 + 26 * (column - 1) + 13, g.top + 1 + (g.cellHeight + 1) * (row - 1) + 3);
+}
+
+std::string Occupied(const Shot& s) {
+  std::string cells;
+  for (int r = 1; r <= 6; r++)
+    for (int c = 1; c <= 7; c++)
+      if (CellTop(s, c, r) != 0) cells += (cells.empty() ? "" : " ") + std::to_string(c) + "," + std::to_string(r);
+  return cells;
+}

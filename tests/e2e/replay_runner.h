@@ -35,6 +35,18 @@ struct Shot {
 };
 Shot ReadShot(const std::string& path);
 
+// The smallest board at 640 x 480 or 640 x 350.
+// The message strip spans y Y(451)..Y(477).
+struct BoardGeometry { int left, top, right, bottom, cellHeight, stripTop, stripBottom; };
+constexpr BoardGeometry SmallBoardVga = {20, 39, 204, 281, 39, 450, 476};
+constexpr BoardGeometry SmallBoardEga = {20, 28, 204, 204, 28, 328, 347};
+
+// The register inside the top triangle of cell (column, row): 0 when empty.
+int CellTop(const Shot& s, int column, int row, const BoardGeometry& g = SmallBoardVga);
+// The cells of the smallest board (at 640 x 480) that hold a tile, as "c,r"
+// in reading order.
+std::string Occupied(const Shot& s);
+
 // A cleared KORVALE.REC: 108 entries of a twelve-blank name and zeros.
 std::vector<uint8_t> ClearedTable();
 

@@ -12,19 +12,6 @@ namespace {
 // Settings records: board size, colour count, palette, language, sound.
 const std::vector<uint8_t> MiniSixColours = {1, 0, 6, 0, 7, 0, 1, 0, 1};
 
-// The register inside the top triangle of cell (column, row) of the smallest
-// board at 640 x 480: 0 when empty.
-int CellTop(const Shot& s, int column, int row) { return s.At(21 + 26 * (column - 1) + 13, 40 + 40 * (row - 1) + 3); }
-
-// The cells of the board that hold a tile, as "c,r" in reading order.
-std::string Occupied(const Shot& s) {
-  std::string cells;
-  for (int r = 1; r <= 6; r++)
-    for (int c = 1; c <= 7; c++)
-      if (CellTop(s, c, r) != 0) cells += (cells.empty() ? "" : " ") + std::to_string(c) + "," + std::to_string(r);
-  return cells;
-}
-
 // How many pixels of two shots differ.
 int Differing(const Shot& a, const Shot& b) {
   if (a.pixels.size() != b.pixels.size()) return -1;
